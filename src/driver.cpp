@@ -1,10 +1,13 @@
 #include "driver.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
+#include "diagnostics.h"
 #include "dirreader/dirreader.h"
 #include "evaluation.h"
+#include "os.h"
 #include "pairing.h"
 #include "rundata.h"
 #include "scan.h"
@@ -19,18 +22,31 @@ int runPhases(const char* dataDir, std::ostream& out, std::ostream& err) {
     // share this log, so it is created when absent and otherwise left alone.
     std::ofstream timeLog("ZNQ_time_log", std::ios::app | std::ios::binary);
 
-    dirreader::DirStream* directory = dirreader::opendir(dataDir);
-    if (directory == nullptr) {
-        out << "can't open " << (dataDir != nullptr ? dataDir : "(null)") << std::flush;
+    if (dataDir == nullptr) {
+        out << "can't open (null)" << std::flush;
+        diagnostics::noDataDirectory(err);
         return kExitNoDirectory;
     }
-    const ScanResult scan = scanDataDir(dataDir, directory, out, err);
+    dirreader::DirStream* directory = dirreader::opendir(dataDir);
+    if (directory == nullptr) {
+        const int reason = errno;
+        out << "can't open " << dataDir << std::flush;
+        diagnostics::cantOpen(err, dataDir, os::errnoText(reason));
+        return kExitNoDirectory;
+    }
+    const ScanResult scan = scanDataDir(directory, out, err);
+    if (scan.listError != 0) {
+        // The names so far are not the directory's: nothing is evaluated.
+        out << "can't open " << dataDir << std::flush;
+        diagnostics::cantList(err, dataDir, os::errnoText(scan.listError));
+        return kExitNoDirectory;
+    }
 
     const PairingResult pairing = pairFiles(scan.lambdaList, scan.gammaList);
     reportUnmatched(pairing, scan.lambdaList, scan.gammaList, out);
 
     const EvaluationResult evaluation =
-        evaluatePairs(dataDir, scan.lambdaList, scan.gammaList, pairing.pairList, out);
+        evaluatePairs(dataDir, scan.lambdaList, scan.gammaList, pairing.pairList, out, err);
     if (!evaluation.complete) {
         return kExitStopped;
     }

@@ -1,5 +1,6 @@
 #include "evaluation.h"
 
+#include "diagnostics.h"
 #include "numformat.h"
 #include "os.h"
 #include "readnumber.h"
@@ -8,16 +9,18 @@ namespace smallworld {
 namespace {
 
 // The file's number, or nothing after a line that names the file.
-std::optional<double> readValue(const std::string& path, std::ostream& out) {
+std::optional<double> readValue(const std::string& path, std::ostream& out, std::ostream& err) {
     const ReadOutcome outcome = readNumberFile(path);
     switch (outcome.status) {
     case ReadStatus::Read:
         return outcome.value;
     case ReadStatus::CannotOpen:
         out << "Can't open\t" << path << std::endl;
+        diagnostics::cantOpen(err, path, outcome.reason);
         break;
     case ReadStatus::NoNumber:
         out << "Can't read a number from\t" << path << std::endl;
+        diagnostics::cantReadNumber(err, path, outcome.reason);
         break;
     }
     return std::nullopt;
@@ -27,7 +30,7 @@ std::optional<double> readValue(const std::string& path, std::ostream& out) {
 
 EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambdaList,
                                const NameList& gammaList, const std::vector<Pair>& pairList,
-                               std::ostream& out) {
+                               std::ostream& out, std::ostream& err) {
     EvaluationResult result{{}, false};
     result.sigmaList.reserve(pairList.size());
     for (const Pair& pair : pairList) {
@@ -37,11 +40,11 @@ EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambd
             os::joinPath(dataDir, gammaList[static_cast<std::size_t>(pair.gammaIndex)]);
         out << "\ncalculating small world property for " << lambdaPath << " and " << gammaPath
             << " ..." << std::endl;
-        const std::optional<double> lambda = readValue(lambdaPath, out);
+        const std::optional<double> lambda = readValue(lambdaPath, out, err);
         if (!lambda) {
             return result;
         }
-        const std::optional<double> gamma = readValue(gammaPath, out);
+        const std::optional<double> gamma = readValue(gammaPath, out, err);
         if (!gamma) {
             return result;
         }

@@ -11,9 +11,9 @@ namespace smallworld {
 
 // Evaluates the pairs in order, printing a heading and the sigma of each.
 // Stops at the first file that cannot be opened or holds no number, after
-// naming it; the result is then incomplete.
+// naming it on out and saying why on err; the result is then incomplete.
 EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambdaList,
                                const NameList& gammaList, const std::vector<Pair>& pairList,
-                               std::ostream& out);
+                               std::ostream& out, std::ostream& err);
 
 }  // namespace smallworld

@@ -4,6 +4,6 @@
 #include "os.h"
 
 int main(int argc, char** argv) {
-    smallworld::os::guardStandardStreams();
+    smallworld::os::guardProcess();
     return smallworld::runCommand(argc, argv, std::cout, std::cerr);
 }

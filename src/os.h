@@ -27,29 +27,50 @@ inline std::string joinPath(const std::string& directory, const std::string& nam
     return path;
 }
 
+// The system's text for its last error on this thread (strerror, or
+// FormatMessage on Windows), without a final period or line end: the reason
+// that the tool's diagnostics give.
+std::string lastErrorText();
+
+// The C library's text for an errno value, likewise trimmed.
+std::string errnoText(int code);
+
 struct InputFile {
     std::intptr_t handle;
     std::uint64_t size;  // as found when opened
 };
 
 // Opens a regular file for reading. Fails, without blocking, for anything
-// else: a missing file, a directory, a FIFO, a device or a socket.
-bool openRegularFile(const std::string& path, InputFile& file);
+// else: a missing file, a directory, a FIFO, a device or a socket; reason
+// then says why.
+bool openRegularFile(const std::string& path, InputFile& file, std::string& reason);
 
-// Reads up to size bytes; returns the count, 0 at the end, -1 on an error.
+// Reads up to size bytes; returns the count, 0 at the end, -1 on an error
+// (lastErrorText() then says why).
 std::ptrdiff_t readFile(InputFile& file, char* buffer, std::size_t size);
 
 void closeFile(InputFile& file);
 
-// Writes content to a new file beside path and renames it over path, so that
-// path holds either its old content or all of the new one. Nothing stays
-// behind on failure.
-bool replaceFile(const std::string& path, std::string_view content);
+struct ReplaceOutcome {
+    bool written;
+    std::string reason;           // why path was not written
+    std::string strayTemporary;   // a temporary that could not be removed
+    std::string strayReason;      // and why
+};
 
-// Makes sure the standard streams are open, so that no file the tool opens
-// takes their place (a stream found closed stays unusable for writing), and
-// that writing to a pipe nobody reads fails instead of ending the process
-// before its result files are written.
-void guardStandardStreams();
+// Writes content to a new file beside path and renames it over path, so that
+// path holds either its old content or all of the new one; an existing file
+// keeps its permission bits. The temporary is removed on failure, and also
+// when the process is interrupted (see guardProcess).
+ReplaceOutcome replaceFile(const std::string& path, std::string_view content);
+
+// Prepares the process for its run: the standard streams are open, so that
+// no file the tool opens takes their place (a stream found closed stays
+// unusable for writing); writing to a pipe nobody reads, or past a file-size
+// limit, fails instead of ending the process before its result files are
+// written; and an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl+C, Ctrl+Break or a
+// closed console) removes the temporary being written before the process
+// ends as the interrupt would have ended it.
+void guardProcess();
 
 }  // namespace smallworld::os

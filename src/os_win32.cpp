@@ -2,11 +2,35 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "os.h"
 
 namespace smallworld::os {
 namespace {
+
+// The temporary being written, for the console control handler, which runs
+// on a thread of its own.
+char pendingTemporary[MAX_PATH * 4];
+volatile LONG hasPendingTemporary = 0;
+
+BOOL WINAPI removeTemporaryOnControl(DWORD) {
+    if (hasPendingTemporary != 0) {
+        ::DeleteFileA(pendingTemporary);
+    }
+    return FALSE;  // the default handler then ends the process
+}
+
+void rememberTemporary(const std::string& path) {
+    if (path.size() < sizeof pendingTemporary) {
+        std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
+        ::InterlockedExchange(&hasPendingTemporary, 1);
+    }
+}
+
+void forgetTemporary() {
+    ::InterlockedExchange(&hasPendingTemporary, 0);
+}
 
 HANDLE toHandle(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -46,15 +70,45 @@ HANDLE createTemporary(const std::string& path, std::string& temporaryPath) {
 
 }  // namespace
 
-bool openRegularFile(const std::string& path, InputFile& file) {
+std::string errnoText(int code) {
+    std::string text = std::strerror(code);
+    while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string lastErrorText() {
+    const DWORD code = ::GetLastError();
+    char buffer[512];
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, code, 0, buffer, sizeof buffer, nullptr);
+    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' ||
+                          buffer[length - 1] == ' ' || buffer[length - 1] == '.')) {
+        --length;
+    }
+    if (length == 0) {
+        return "error " + std::to_string(code);
+    }
+    return std::string(buffer, length);
+}
+
+bool openRegularFile(const std::string& path, InputFile& file, std::string& reason) {
     const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        reason = lastErrorText();
         return false;
     }
     LARGE_INTEGER size{};
-    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        reason = "not a regular file";
+        ::CloseHandle(handle);
+        return false;
+    }
+    if (!::GetFileSizeEx(handle, &size)) {
+        reason = lastErrorText();
         ::CloseHandle(handle);
         return false;
     }
@@ -77,24 +131,42 @@ void closeFile(InputFile& file) {
     file.handle = -1;
 }
 
-bool replaceFile(const std::string& path, std::string_view content) {
+ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
+    ReplaceOutcome outcome{false, {}, {}, {}};
     std::string temporaryPath;
     const HANDLE file = createTemporary(path, temporaryPath);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        outcome.reason = lastErrorText();
+        return outcome;
     }
-    const bool written = writeAll(file, content);
-    const bool closed = ::CloseHandle(file) != 0;
-    if (written && closed &&
-        ::MoveFileExA(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
-        return true;
+    rememberTemporary(temporaryPath);
+    bool done = writeAll(file, content);
+    if (!done) {
+        outcome.reason = lastErrorText();
     }
-    ::DeleteFileA(temporaryPath.c_str());
-    return false;
+    if (!::CloseHandle(file) && done) {
+        outcome.reason = lastErrorText();
+        done = false;
+    }
+    if (done &&
+        ::MoveFileExA(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+        outcome.reason = lastErrorText();
+        done = false;
+    }
+    if (!done && !::DeleteFileA(temporaryPath.c_str()) &&
+        ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        outcome.strayTemporary = temporaryPath;
+        outcome.strayReason = lastErrorText();
+    }
+    forgetTemporary();
+    outcome.written = done;
+    return outcome;
 }
 
-void guardStandardStreams() {
-    // Windows gives a new file a handle of its own, never a standard one.
+void guardProcess() {
+    // Windows gives a new file a handle of its own, never a standard one;
+    // only the interrupts need a handler.
+    ::SetConsoleCtrlHandler(removeTemporaryOnControl, TRUE);
 }
 
 }  // namespace smallworld::os

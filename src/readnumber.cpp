@@ -101,21 +101,35 @@ bool feedNumber(NumberParser& parser, std::string_view bytes) {
     return false;
 }
 
-std::optional<double> finishNumber(const NumberParser& parser) {
-    if (parser.token.empty() || parser.tooLong) {
-        return std::nullopt;
+const char* finishNumber(const NumberParser& parser, double& value) {
+    if (parser.tooLong) {
+        return "number too long";
+    }
+    if (parser.token.empty()) {
+        return "no number";
     }
     // The token holds only signs, digits, '.' and 'e', so strtod reads no
     // "inf", "nan" or hexadecimal form; it must take the whole token, as the
     // stream extraction requires ("1e" and "." are no numbers).
     const char* begin = parser.token.c_str();
     char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end != begin + parser.token.size() || std::isinf(value)) {
-        return std::nullopt;
+    value = std::strtod(begin, &end);
+    if (end != begin + parser.token.size()) {
+        return "no number";
+    }
+    if (std::isinf(value)) {
+        return "number out of range";
     }
     if (value == 0.0 && parser.nonZeroDigit) {
-        return std::nullopt;  // underflow: not zero, yet only zero could hold it
+        return "number out of range";  // underflow: not zero, yet only zero could hold it
+    }
+    return nullptr;
+}
+
+std::optional<double> finishNumber(const NumberParser& parser) {
+    double value = 0.0;
+    if (finishNumber(parser, value) != nullptr) {
+        return std::nullopt;
     }
     return value;
 }
@@ -128,19 +142,23 @@ std::optional<double> extractNumber(std::string_view text) {
 
 ReadOutcome readNumberFile(const std::string& path) {
     os::InputFile file{};
-    if (!os::openRegularFile(path, file)) {
-        return ReadOutcome{ReadStatus::CannotOpen, 0.0};
+    std::string reason;
+    if (!os::openRegularFile(path, file, reason)) {
+        return ReadOutcome{ReadStatus::CannotOpen, 0.0, reason};
     }
     NumberParser parser;
     char buffer[4096];
     std::uint64_t total = 0;
-    bool failed = false;
     // Stops at the end of the number, or at the size the file had when it was
-    // opened, which saves the read that would only find the end.
+    // opened, which saves the read that would only find the end. A size of 0
+    // may be wrong (files of /proc), so such a file is read to its end.
     while (total < file.size || file.size == 0) {
         const std::ptrdiff_t count = os::readFile(file, buffer, sizeof buffer);
-        if (count <= 0) {
-            failed = count < 0;
+        if (count < 0) {
+            reason = os::lastErrorText();
+            break;
+        }
+        if (count == 0) {
             break;
         }
         total += static_cast<std::uint64_t>(count);
@@ -149,11 +167,17 @@ ReadOutcome readNumberFile(const std::string& path) {
         }
     }
     os::closeFile(file);
-    const std::optional<double> value = failed ? std::nullopt : finishNumber(parser);
-    if (!value) {
-        return ReadOutcome{ReadStatus::NoNumber, 0.0};
+    if (!reason.empty()) {
+        return ReadOutcome{ReadStatus::NoNumber, 0.0, reason};
     }
-    return ReadOutcome{ReadStatus::Read, *value};
+    if (total == 0) {
+        return ReadOutcome{ReadStatus::NoNumber, 0.0, "empty file"};
+    }
+    double value = 0.0;
+    if (const char* noNumber = finishNumber(parser, value)) {
+        return ReadOutcome{ReadStatus::NoNumber, 0.0, noNumber};
+    }
+    return ReadOutcome{ReadStatus::Read, value, {}};
 }
 
 }  // namespace smallworld

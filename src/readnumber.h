@@ -31,6 +31,10 @@ bool feedNumber(NumberParser& parser, std::string_view bytes);
 // too small to be held as anything but zero.
 std::optional<double> finishNumber(const NumberParser& parser);
 
+// The same, with why there is no number: "no number", "number out of range"
+// or "number too long"; null when value holds the number.
+const char* finishNumber(const NumberParser& parser, double& value);
+
 std::optional<double> extractNumber(std::string_view text);
 
 enum class ReadStatus { Read, CannotOpen, NoNumber };
@@ -38,10 +42,12 @@ enum class ReadStatus { Read, CannotOpen, NoNumber };
 struct ReadOutcome {
     ReadStatus status;
     double value;
+    std::string reason;  // why it cannot be opened or holds no number
 };
 
 // Opens path (a regular file only), reads its number in bounded memory and
-// closes it.
+// closes it. An empty file and a read that fails hold no number, each with a
+// reason of its own.
 ReadOutcome readNumberFile(const std::string& path);
 
 }  // namespace smallworld

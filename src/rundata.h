@@ -28,6 +28,7 @@ using StemList = std::vector<std::string_view>;
 struct ScanResult {
     NameList lambdaList;
     NameList gammaList;
+    int listError;  // 0, or the errno of a listing that failed part-way
 };
 
 // One lambda file paired with the gamma file of the same network.

@@ -1,6 +1,6 @@
 #include "scan.h"
 
-#include <cstdint>
+#include <cerrno>
 
 namespace smallworld {
 namespace {
@@ -13,25 +13,6 @@ bool hasNetworkAndSuffix(std::string_view name, std::string_view suffix) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-void fillPass(dirreader::DirStream* stream, NameList& lambdaList, NameList& gammaList) {
-    std::size_t nextLambda = 0;
-    std::size_t nextGamma = 0;
-    // If the directory changed since the count, names beyond the counted
-    // sizes are passed over and unfilled places stay empty.
-    while (const dirreader::DirEntry* entry = dirreader::readdir(stream)) {
-        const std::string_view name(entry->d_name);
-        if (isLambdaFile(name)) {
-            if (nextLambda < lambdaList.size()) {
-                lambdaList[nextLambda++] = name;
-            }
-        } else if (isGammaFile(name)) {
-            if (nextGamma < gammaList.size()) {
-                gammaList[nextGamma++] = name;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 bool isLambdaFile(std::string_view name) {
@@ -42,39 +23,37 @@ bool isGammaFile(std::string_view name) {
     return hasNetworkAndSuffix(name, kGammaSuffix);
 }
 
-ScanResult scanDataDir(const char* dataDir, dirreader::DirStream* firstPass, std::ostream& out,
-                       std::ostream& err) {
-    std::int32_t nL = 0;
-    std::int32_t nG = 0;
-    while (const dirreader::DirEntry* entry = dirreader::readdir(firstPass)) {
+ScanResult scanDataDir(dirreader::DirStream* directory, std::ostream& out, std::ostream& err) {
+    ScanResult result{{}, {}, 0};
+    for (;;) {
+        errno = 0;  // readdir leaves it alone at the end and sets it on a failure
+        const dirreader::DirEntry* entry = dirreader::readdir(directory);
+        if (entry == nullptr) {
+            result.listError = errno;
+            break;
+        }
         const std::string_view name(entry->d_name);
         if (isLambdaFile(name)) {
-            ++nL;
+            result.lambdaList.emplace_back(name);
         } else if (isGammaFile(name)) {
-            ++nG;
+            result.gammaList.emplace_back(name);
         }
     }
-    out << nL << " files within lambda value to be processed." << std::endl;
-    out << nG << " files within gamma value to be processed." << std::endl;
-    dirreader::closedir(firstPass);
-    if (nL == 0) {
+    dirreader::closedir(directory);
+    if (result.listError != 0) {
+        return result;
+    }
+    out << result.lambdaList.size() << " files within lambda value to be processed." << std::endl;
+    out << result.gammaList.size() << " files within gamma value to be processed." << std::endl;
+    if (result.lambdaList.empty()) {
         err << "Lack lambda files. Please run lambda algorithm before executing small world algorithm."
             << std::endl;
     }
-    if (nG == 0) {
+    if (result.gammaList.empty()) {
         err << "Lack gamma files. Please run gamma algorithm before executing small world algorithm."
             << std::endl;
     }
     out << "Matching...." << std::endl;
-
-    ScanResult result;
-    result.lambdaList.resize(static_cast<std::size_t>(nL));
-    result.gammaList.resize(static_cast<std::size_t>(nG));
-    // A directory that cannot be opened again leaves the lists empty strings.
-    if (dirreader::DirStream* secondPass = dirreader::opendir(dataDir)) {
-        fillPass(secondPass, result.lambdaList, result.gammaList);
-        dirreader::closedir(secondPass);
-    }
     return result;
 }
 

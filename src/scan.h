@@ -1,5 +1,5 @@
 // Input-file scan: finds the lambda files and gamma files of the data
-// directory by name, in two passes over its listing.
+// directory by name, in one pass over its listing.
 #pragma once
 
 #include <ostream>
@@ -15,10 +15,10 @@ bool isLambdaFile(std::string_view name);
 // "<net>_gamma.txt" with at least one byte of <net>; byte-exact, case-sensitive.
 bool isGammaFile(std::string_view name);
 
-// Counts the lambda and gamma files of firstPass (which it reads to the end
-// and closes), reports the counts, then lists dataDir again to collect the
-// names at exactly the counted sizes.
-ScanResult scanDataDir(const char* dataDir, dirreader::DirStream* firstPass, std::ostream& out,
-                       std::ostream& err);
+// Reads directory to its end and closes it, collecting the names of each
+// kind; then reports the counts. A listing that fails part-way reports
+// nothing and gives the failure's errno in listError: the names so far are
+// not the directory's.
+ScanResult scanDataDir(dirreader::DirStream* directory, std::ostream& out, std::ostream& err);
 
 }  // namespace smallworld

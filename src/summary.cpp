@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "diagnostics.h"
 #include "numformat.h"
 #include "os.h"
 
@@ -33,9 +34,13 @@ bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
     for (std::size_t t = 0; t < resultStems.size(); ++t) {
         const std::string path =
             os::joinPath(dataDir, std::string(resultStems[t]) + "_smallWorld.txt");
-        if (!os::replaceFile(path, formatNumber(sigmaList[t]) + '\n')) {
-            err << "Can't write\t" << path << std::endl;
+        const os::ReplaceOutcome outcome = os::replaceFile(path, formatNumber(sigmaList[t]) + '\n');
+        if (!outcome.written) {
+            diagnostics::cantWrite(err, path, outcome.reason);
             allWritten = false;
+        }
+        if (!outcome.strayTemporary.empty()) {
+            diagnostics::cantRemove(err, outcome.strayTemporary, outcome.strayReason);
         }
     }
     return allWritten;

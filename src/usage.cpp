@@ -23,15 +23,19 @@ void printUsage(std::ostream& out) {
            "its first \"_lambda\". Progress, files without a partner and a summary table go\n"
            "to standard output.\n"
            "\n"
+           "Every failure is named on standard error with its reason, as\n"
+           "  smallworld: can't open|can't list|can't read a number from|can't write PATH: REASON\n"
+           "\n"
            "Exit status:\n"
            "  0  every pair evaluated and every result file written\n"
-           "  1  DATA_DIR cannot be opened\n"
+           "  1  DATA_DIR cannot be opened or listed\n"
            "  2  a lambda or gamma file cannot be opened or holds no number; no result\n"
            "     file is written\n"
            "  3  the run completed, but a result file or the console output could not\n"
            "     be written\n"
            "\n"
-           "A directory named like an option is reached as ./--help.\n"
+           "An interrupted run removes its temporary file; a result file is always\n"
+           "whole, old or new. A directory named like an option is reached as ./--help.\n"
         << std::flush;
 }
 

@@ -86,7 +86,8 @@ TEST(BadInput, OddNames) {
          },
          {"data"}, 3,
          [&](const Workspace& w, const ToolRun& run) {
-             EXPECT_EQ(run.err, "Can't write\t" + joined("data", longStem + "_smallWorld.txt") + "\n");
+             EXPECT_EQ(run.err, "smallworld: can't write " + joined("data", longStem + "_smallWorld.txt") +
+                                    ": File name too long\n");
              EXPECT_NE(run.out.find(" " + longStem + "          2\n"), std::string::npos);
              EXPECT_EQ(readFile(w.data / "short_smallWorld.txt"), "2\n");
              EXPECT_EQ(w.names().size(), 5u) << "no temporary file stays behind";
@@ -98,9 +99,10 @@ TEST(BadInput, OddNames) {
 }
 
 TEST(BadInput, InputsThatAreNotRegularFiles) {
-    const auto stopsAt = [](const std::string& line) {
-        return [line](const Workspace& w, const ToolRun& run) {
-            EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + line + "\n");
+    const auto stopsAt = [](const std::string& name, const std::string& reason) {
+        return [name, reason](const Workspace& w, const ToolRun& run) {
+            EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + "Can't open\t" + joined("data", name) + "\n");
+            EXPECT_EQ(run.err, "smallworld: can't open " + joined("data", name) + ": " + reason + "\n");
             EXPECT_EQ(w.names().size(), 2u) << "no result file";
         };
     };
@@ -110,25 +112,25 @@ TEST(BadInput, InputsThatAreNotRegularFiles) {
              ASSERT_EQ(::mkfifo((w.data / "n_lambda.txt").c_str(), 0644), 0);
              writeFile(w.data / "n_gamma.txt", "2");
          },
-         {"data"}, 2, stopsAt("Can't open\t" + joined("data", "n_lambda.txt"))},
+         {"data"}, 2, stopsAt("n_lambda.txt", "not a regular file")},
         {"a socket as gamma file",
          [](Workspace& w) {
              writeFile(w.data / "n_lambda.txt", "1");
              makeSocket(w.data / "n_gamma.txt");
          },
-         {"data"}, 2, stopsAt("Can't open\t" + joined("data", "n_gamma.txt"))},
+         {"data"}, 2, stopsAt("n_gamma.txt", "No such device or address")},
         {"a dangling symbolic link as lambda file",
          [](Workspace& w) {
              fs::create_symlink(w.root.path / "gone", w.data / "n_lambda.txt");
              writeFile(w.data / "n_gamma.txt", "2");
          },
-         {"data"}, 2, stopsAt("Can't open\t" + joined("data", "n_lambda.txt"))},
+         {"data"}, 2, stopsAt("n_lambda.txt", "No such file or directory")},
         {"a device as gamma file",
          [](Workspace& w) {
              writeFile(w.data / "n_lambda.txt", "1");
              fs::create_symlink("/dev/zero", w.data / "n_gamma.txt");
          },
-         {"data"}, 2, stopsAt("Can't open\t" + joined("data", "n_gamma.txt"))},
+         {"data"}, 2, stopsAt("n_gamma.txt", "not a regular file")},
     };
     for (const Case& c : cases) {
         runCase(c);
@@ -229,4 +231,111 @@ TEST(BadInput, AHundredThousandNetworks) {
         EXPECT_EQ(readFile(w.data / ("sub-" + std::to_string(k) + "_smallWorld.txt")),
                   std::to_string(k / 2) + (k % 2 == 1 ? ".5\n" : "\n"));
     }
+}
+
+// Faults from outside: a failing disk, a full one, a read-only one, a size
+// limit, a directory that changes or breaks while it is listed, and signals.
+// SMALLWORLD_FAULT tells the preloaded fault library which call to break.
+TEST(BadInput, FaultsNeverPassForACompleteRun) {
+    struct Fault {
+        const char* what;
+        std::string fault;
+        long long fileSizeLimit;
+        int status;
+        std::string out;
+        std::string err;  // lines; a line ending in '*' takes any rest
+        std::vector<std::string> names;  // the data directory afterwards
+    };
+    const std::string complete = counts(1, 1) + heading("data", "n") +
+                                 "Small world property equals 2\n" + kTableHead + " n          2\n" + kClosing;
+    const std::string stoppedAt = counts(1, 1) + heading("data", "n");
+    const std::vector<std::string> inputs = {"n_gamma.txt", "n_lambda.txt"};
+    const std::vector<std::string> oldResult = {"n_gamma.txt", "n_lambda.txt", "n_smallWorld.txt"};
+    const Fault faults[] = {
+        {"a listing that fails part-way", "readdir:EIO:2", -1, 1, "can't open data",
+         "smallworld: can't list data: Input/output error\n", oldResult},
+        {"a lambda file without permission", "open:EACCES:1:n_lambda.txt", -1, 2,
+         stoppedAt + "Can't open\tdata/n_lambda.txt\n",
+         "smallworld: can't open data/n_lambda.txt: Permission denied\n", oldResult},
+        {"an I/O error reading the gamma file", "read:EIO:2", -1, 2,
+         stoppedAt + "Can't read a number from\tdata/n_gamma.txt\n",
+         "smallworld: can't read a number from data/n_gamma.txt: Input/output error\n", oldResult},
+        {"a read-only data directory", "open:EROFS:1:.smallworld-", -1, 3, complete,
+         "smallworld: can't write data/n_smallWorld.txt: Read-only file system\n", oldResult},
+        {"a full disk", "write:ENOSPC:1", -1, 3, complete,
+         "smallworld: can't write data/n_smallWorld.txt: No space left on device\n", oldResult},
+        {"a file-size limit", "", 0, 3, complete,
+         "smallworld: can't write data/n_smallWorld.txt: File too large\n", oldResult},
+        {"a temporary that cannot be removed", "rename:EXDEV:1,unlink:EBUSY:1:.smallworld-", -1, 3,
+         complete,
+         "smallworld: can't write data/n_smallWorld.txt: Invalid cross-device link\n"
+         "smallworld: can't remove data/.smallworld-*\n",
+         {}},
+        {"SIGTERM while a result file is written", "write:SIGTERM:1", -1, 128 + SIGTERM, complete, "",
+         oldResult},
+        {"SIGTERM as a result file is renamed", "rename:SIGTERM:1", -1, 128 + SIGTERM, complete, "",
+         oldResult},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        Workspace w;
+        w.pair("n", "1", "2");
+        writeFile(w.data / "n_smallWorld.txt", "old\n");
+        ToolSetup setup;
+        setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
+                             {"SMALLWORLD_FAULT", f.fault},
+                             {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+        setup.fileSizeLimit = f.fileSizeLimit;
+        const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
+        EXPECT_EQ(run.status, f.status);
+        EXPECT_EQ(run.out, f.out);
+        EXPECT_TRUE(linesMatch(run.err, f.err));
+        if (f.names.empty()) {
+            EXPECT_EQ(w.names().size(), 4u) << "the temporary that could not be removed stays";
+        } else {
+            EXPECT_EQ(w.names(), f.names) << "no temporary stays behind";
+        }
+        const bool renamed = f.fault == "rename:SIGTERM:1";
+        EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), renamed ? "2\n" : "old\n")
+            << "a result file is old or new, never partial";
+    }
+}
+
+TEST(BadInput, AFileCreatedWhileTheDirectoryIsListed) {
+    // Whether the listing sees the new file or not, it agrees with itself: a
+    // network is evaluated whole or reported without a partner, never lost.
+    Workspace w;
+    w.pair("n", "1", "2");
+    writeFile(w.data / "late_gamma.txt", "4");
+    ToolSetup setup;
+    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
+                         {"SMALLWORLD_FAULT", "readdir:create:2:data/late_lambda.txt"},
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const bool seen = run.out.rfind(counts(2, 2), 0) == 0;
+    if (seen) {
+        EXPECT_NE(run.out.find(" late          4\n"), std::string::npos) << run.out;
+        EXPECT_EQ(readFile(w.data / "late_smallWorld.txt"), "4\n");
+    } else {
+        EXPECT_EQ(run.out.rfind(counts(1, 2), 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("late_gamma.txt"), std::string::npos) << "reported without a partner";
+    }
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
+}
+
+TEST(BadInput, ResultFilesKeepTheirPermissions) {
+    Workspace w;
+    w.pair("kept", "1", "2");
+    w.pair("fresh", "1", "3");
+    writeFile(w.data / "kept_smallWorld.txt", "old\n");
+    fs::permissions(w.data / "kept_smallWorld.txt", fs::perms(0640));
+    const mode_t previous = ::umask(022);
+    const ToolRun run = w.run();
+    ::umask(previous);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(fs::status(w.data / "kept_smallWorld.txt").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(w.data / "fresh_smallWorld.txt").permissions(), fs::perms(0644));
+    EXPECT_EQ(readFile(w.data / "kept_smallWorld.txt"), "2\n");
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct FakeSearch {
     int findNextCalls = 0;
     int findCloseCalls = 0;
     std::string pattern;
+    int failure = 0;            // the errno of a failing findNext
+    std::size_t failAt = SIZE_MAX;  // entries delivered before it fails
 };
 FakeSearch fake;
 
@@ -58,6 +61,9 @@ SearchHandle fakeFindFirst(const char* pattern, FindData* data) {
 
 bool fakeFindNext(SearchHandle, FindData* data) {
     ++fake.findNextCalls;
+    if (fake.position == fake.failAt) {
+        return false;
+    }
     if (fake.position == fake.entries.size()) {
         return false;
     }
@@ -70,7 +76,14 @@ bool fakeFindClose(SearchHandle) {
     return true;
 }
 
-const FindApi fakeApi{fakeFullPath, fakeFindFirst, fakeFindNext, fakeFindClose};
+int fakeLastErrno() {
+    if (fake.position == fake.failAt) {
+        return fake.failure;
+    }
+    return fake.entries.empty() ? ENOENT : 0;
+}
+
+const FindApi fakeApi{fakeFullPath, fakeFindFirst, fakeFindNext, fakeFindClose, fakeLastErrno};
 
 class DirReaderFake : public ::testing::Test {
 protected:
@@ -116,6 +129,32 @@ TEST_F(DirReaderFake, ExhaustedStreamStaysExhaustedAndClosesTheSearchOnce) {
     EXPECT_EQ(fake.findNextCalls, nextCallsAtEnd);
     closedir(stream);
     EXPECT_EQ(fake.findCloseCalls, 1);
+}
+
+TEST_F(DirReaderFake, TellsTheEndOfTheListingFromAFailure) {
+    // The end leaves errno alone; a failure part-way sets it.
+    errno = 0;
+    DirStream* stream = opendir("data", fakeApi);
+    ASSERT_NE(stream, nullptr);
+    while (readdir(stream) != nullptr) {
+    }
+    EXPECT_EQ(errno, 0);
+    closedir(stream);
+
+    fake.failAt = 2;
+    fake.failure = EIO;
+    fake.findCloseCalls = 0;
+    stream = opendir("data", fakeApi);
+    ASSERT_NE(stream, nullptr);
+    std::vector<std::string> names;
+    errno = 0;
+    while (DirEntry* entry = readdir(stream)) {
+        names.emplace_back(entry->d_name);
+    }
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(names, (std::vector<std::string>{".", ".."}));
+    closedir(stream);
+    EXPECT_EQ(fake.findCloseCalls, 1) << "the failed search is closed once";
 }
 
 TEST_F(DirReaderFake, ClosingAnUnfinishedStreamEndsTheSearch) {
@@ -227,7 +266,7 @@ TEST(DirReaderSystem, RefusesWhatIsNotADirectory) {
     writeFile(dir.path / "file.txt", "x");
     errno = 0;
     EXPECT_EQ(opendir((dir.path / "file.txt").string().c_str()), nullptr);
-    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(errno == ENOTDIR || errno == ENOENT) << errno;
     EXPECT_EQ(opendir((dir.path / "missing").string().c_str()), nullptr);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(opendir(""), nullptr);

@@ -31,18 +31,23 @@ TEST(EndToEnd, DirectoryThatCannotBeOpened) {
     Workspace w;
     writeFile(w.root.path / "file.txt", "x");
     const std::string longName(257, 'd');
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{}, "can't open (null)"},
-        {{"no_such_dir"}, "can't open no_such_dir"},
-        {{"file.txt"}, "can't open file.txt"},
-        {{longName}, "can't open " + longName},
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+        std::string diagnostic;
     };
-    for (const auto& [args, message] : cases) {
+    const Case cases[] = {
+        {{}, "can't open (null)", "smallworld: no data directory given (see smallworld --help)\n"},
+        {{"no_such_dir"}, "can't open no_such_dir", "smallworld: can't open no_such_dir: *\n"},
+        {{"file.txt"}, "can't open file.txt", "smallworld: can't open file.txt: *\n"},
+        {{longName}, "can't open " + longName, "smallworld: can't open " + longName + ": *\n"},
+    };
+    for (const auto& [args, message, diagnostic] : cases) {
         fs::remove(w.root.path / "ZNQ_time_log");
         const ToolRun run = w.run(args);
         EXPECT_EQ(run.status, 1) << message;
         EXPECT_EQ(run.out, message);
-        EXPECT_EQ(run.err, "") << message;
+        EXPECT_TRUE(linesMatch(run.err, diagnostic)) << message;
         EXPECT_TRUE(fs::exists(w.root.path / "ZNQ_time_log")) << message;
     }
 }
@@ -150,7 +155,7 @@ TEST(EndToEnd, AResultFileThatCannotBeWritten) {
     const ToolRun run = w.run();
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out.substr(run.out.size() - kClosing.size()), kClosing);
-    EXPECT_EQ(run.err, "Can't write\t" + joined("data", "a_smallWorld.txt") + "\n");
+    EXPECT_TRUE(linesMatch(run.err, "smallworld: can't write " + joined("data", "a_smallWorld.txt") + ": *\n"));
     EXPECT_EQ(readFile(w.data / "b_smallWorld.txt"), "3\n");
     EXPECT_EQ(w.names(), (std::vector<std::string>{"a_gamma.txt", "a_lambda.txt", "a_smallWorld.txt",
                                                    "b_gamma.txt", "b_lambda.txt", "b_smallWorld.txt"}));
@@ -161,6 +166,7 @@ TEST(EndToEnd, EarlyStopAtAFileThatCannotBeUsed) {
         const char* what;
         std::function<void(Workspace&)> spoil;  // makes net "bad" unusable
         std::string line;
+        std::string diagnostic;
     };
     const Case cases[] = {
         {"lambda file is a directory",
@@ -168,17 +174,21 @@ TEST(EndToEnd, EarlyStopAtAFileThatCannotBeUsed) {
              fs::create_directory(w.data / "bad_lambda.txt");
              writeFile(w.data / "bad_gamma.txt", "1");
          },
-         "Can't open\t" + joined("data", "bad_lambda.txt")},
+         "Can't open\t" + joined("data", "bad_lambda.txt"),
+         "smallworld: can't open " + joined("data", "bad_lambda.txt") + ": *"},
         {"gamma file is a FIFO",
          [](Workspace& w) {
              writeFile(w.data / "bad_lambda.txt", "1");
              ::mkfifo((w.data / "bad_gamma.txt").c_str(), 0644);
          },
-         "Can't open\t" + joined("data", "bad_gamma.txt")},
+         "Can't open\t" + joined("data", "bad_gamma.txt"),
+         "smallworld: can't open " + joined("data", "bad_gamma.txt") + ": *"},
         {"gamma file holds no number", [](Workspace& w) { w.pair("bad", "1", "n/a\n"); },
-         "Can't read a number from\t" + joined("data", "bad_gamma.txt")},
+         "Can't read a number from\t" + joined("data", "bad_gamma.txt"),
+         "smallworld: can't read a number from " + joined("data", "bad_gamma.txt") + ": no number"},
         {"lambda file is empty", [](Workspace& w) { w.pair("bad", "", "1"); },
-         "Can't read a number from\t" + joined("data", "bad_lambda.txt")},
+         "Can't read a number from\t" + joined("data", "bad_lambda.txt"),
+         "smallworld: can't read a number from " + joined("data", "bad_lambda.txt") + ": empty file"},
     };
     for (const Case& c : cases) {
         Workspace w;
@@ -186,7 +196,7 @@ TEST(EndToEnd, EarlyStopAtAFileThatCannotBeUsed) {
         const ToolRun run = w.run();
         EXPECT_EQ(run.status, 2) << c.what;
         EXPECT_EQ(run.out, counts(1, 1) + heading("data", "bad") + c.line + "\n") << c.what;
-        EXPECT_EQ(run.err, "") << c.what;
+        EXPECT_TRUE(linesMatch(run.err, c.diagnostic + "\n")) << c.what;
         EXPECT_EQ(w.names().size(), 2u) << c.what << ": no result file";
     }
 }

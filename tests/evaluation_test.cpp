@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -38,9 +39,11 @@ TEST(Evaluation, PrintsAHeadingAndSigmaForEachPair) {
     f.add("net1", "2.0\r\n", "3.0");
     f.add("net2", "4", "1e-4\n");
     std::ostringstream out;
+    std::ostringstream err;
     const EvaluationResult result =
-        evaluatePairs(f.dir.path.string(), f.lambdas, f.gammas, f.pairs, out);
+        evaluatePairs(f.dir.path.string(), f.lambdas, f.gammas, f.pairs, out, err);
     EXPECT_TRUE(result.complete);
+    EXPECT_EQ(err.str(), "");
     EXPECT_EQ(result.sigmaList, (std::vector<double>{1.5, 1e-4 / 4}));
     EXPECT_EQ(out.str(), "\ncalculating small world property for " + f.path("net1_lambda.txt") +
                              " and " + f.path("net1_gamma.txt") +
@@ -55,7 +58,8 @@ TEST(Evaluation, ZeroLambdaGivesInfinityOrNan) {
     f.add("a", "0", "1");
     f.add("b", "0", "-1");
     std::ostringstream out;
-    const EvaluationResult result = evaluatePairs(f.dir.path.string(), f.lambdas, f.gammas, f.pairs, out);
+    std::ostringstream err;
+    const EvaluationResult result = evaluatePairs(f.dir.path.string(), f.lambdas, f.gammas, f.pairs, out, err);
     ASSERT_TRUE(result.complete);
     EXPECT_TRUE(std::isinf(result.sigmaList[0]) && result.sigmaList[0] > 0);
     EXPECT_TRUE(std::isinf(result.sigmaList[1]) && result.sigmaList[1] < 0);
@@ -69,14 +73,21 @@ TEST(Evaluation, StopsAtTheFirstFileItCannotUse) {
         const char* lambda;  // null: the file is removed
         const char* gamma;
         std::string line;  // the last line, naming the file
+        std::string diagnostic;  // on standard error, up to the path
+        std::string reason;      // "" for the system's text, which differs by platform
     };
-    Fixture names;  // only for the paths in the expectations
+    const std::string cantOpen = "smallworld: can't open ";
+    const std::string cantRead = "smallworld: can't read a number from ";
     const Case cases[] = {
-        {"lambda missing", nullptr, "1", "Can't open\t"},
-        {"gamma missing", "1", nullptr, "Can't open\t"},
-        {"lambda holds a word", "word", "1", "Can't read a number from\t"},
-        {"gamma is empty", "1", "", "Can't read a number from\t"},
-        {"gamma underflows", "1", "1e-999", "Can't read a number from\t"},
+        {"lambda missing", nullptr, "1", "Can't open\t", cantOpen, ""},
+        {"gamma missing", "1", nullptr, "Can't open\t", cantOpen, ""},
+        {"lambda holds a word", "word", "1", "Can't read a number from\t", cantRead, "no number"},
+        {"gamma is empty", "1", "", "Can't read a number from\t", cantRead, "empty file"},
+        {"gamma holds only blanks", "1", " \r\n", "Can't read a number from\t", cantRead, "no number"},
+        {"gamma underflows", "1", "1e-999", "Can't read a number from\t", cantRead,
+         "number out of range"},
+        {"lambda overflows", "1e999", "1", "Can't read a number from\t", cantRead,
+         "number out of range"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -89,10 +100,12 @@ TEST(Evaluation, StopsAtTheFirstFileItCannotUse) {
         if (c.gamma == nullptr) {
             std::filesystem::remove(f.dir.path / "second_gamma.txt");
         }
-        const bool lambdaSide = c.lambda == nullptr || std::string(c.lambda) == "word";
+        const bool lambdaSide = c.lambda == nullptr || std::string(c.lambda) == "word" ||
+                                std::string(c.lambda) == "1e999";
         std::ostringstream out;
+        std::ostringstream err;
         const EvaluationResult result =
-            evaluatePairs(f.dir.path.string(), f.lambdas, f.gammas, f.pairs, out);
+            evaluatePairs(f.dir.path.string(), f.lambdas, f.gammas, f.pairs, out, err);
         EXPECT_FALSE(result.complete) << c.what;
         EXPECT_EQ(result.sigmaList, std::vector<double>{1.5}) << c.what;
         const std::string named = f.path(lambdaSide ? "second_lambda.txt" : "second_gamma.txt");
@@ -101,6 +114,15 @@ TEST(Evaluation, StopsAtTheFirstFileItCannotUse) {
         ASSERT_GE(text.size(), ending.size()) << c.what;
         EXPECT_EQ(text.substr(text.size() - ending.size()), ending) << c.what;
         EXPECT_EQ(text.find("third"), std::string::npos) << c.what;
+        const std::string said = err.str();
+        const std::string prefix = c.diagnostic + named + ": ";
+        EXPECT_EQ(said.substr(0, prefix.size()), prefix) << c.what;
+        if (c.reason.empty()) {
+            EXPECT_GT(said.size(), prefix.size() + 1) << c.what << ": the system's reason";
+        } else {
+            EXPECT_EQ(said, prefix + c.reason + "\n") << c.what;
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what;
     }
 }
 

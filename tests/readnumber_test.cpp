@@ -82,8 +82,10 @@ TEST(ReadNumberFile, ReadsRegularFilesOnly) {
 
     writeFile(dir.path / "word.txt", "none");
     EXPECT_EQ(readNumberFile((dir.path / "word.txt").string()).status, ReadStatus::NoNumber);
+    EXPECT_EQ(readNumberFile((dir.path / "word.txt").string()).reason, "no number");
     writeFile(dir.path / "empty.txt", "");
     EXPECT_EQ(readNumberFile((dir.path / "empty.txt").string()).status, ReadStatus::NoNumber);
+    EXPECT_EQ(readNumberFile((dir.path / "empty.txt").string()).reason, "empty file");
 
     EXPECT_EQ(readNumberFile((dir.path / "missing.txt").string()).status, ReadStatus::CannotOpen);
     EXPECT_EQ(readNumberFile(dir.path.string()).status, ReadStatus::CannotOpen);

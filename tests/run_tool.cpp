@@ -1,6 +1,7 @@
 #include "run_tool.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,10 +46,28 @@ std::string consoleText(std::string text) {
     return lines;
 }
 
+// Reads what a pipe holds, to its end, and closes it.
+std::string drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return text;
+}
+
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir,
                 const std::string& stdoutPath) {
+    ToolSetup setup;
+    setup.stdoutPath = stdoutPath;
+    return runTool(args, workDir, setup);
+}
+
+ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir, const ToolSetup& setup) {
+    const std::string& stdoutPath = setup.stdoutPath;
     TempDir capture;
     const std::string outPath =
         stdoutPath.empty() ? (capture.path / "stdout").string() : stdoutPath;
@@ -67,16 +86,33 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
     if (stdoutPath == kBrokenPipe && ::pipe(pipeEnds) == 0) {
         ::close(pipeEnds[0]);
     }
+    // A file-size limit would hold back the console text written to files
+    // too: under one, it goes through pipes, read once the tool has ended
+    // (its text must then fit in a pipe's buffer).
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (setup.fileSizeLimit >= 0 && (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)) {
+        return ToolRun{126, "", "pipe failed"};
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
         const bool closed = stdoutPath == kClosedStdout;
         const int out = pipeEnds[1] >= 0 ? pipeEnds[1]
+                        : outPipe[1] >= 0 ? outPipe[1]
                         : closed         ? ::open("/dev/null", O_WRONLY)
                                          : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = errPipe[1] >= 0 ? errPipe[1]
+                                         : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0) {
             ::_exit(126);
+        }
+        for (const auto& [name, value] : setup.environment) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (setup.fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::dup2(in, 0);
         ::dup2(out, 1);
@@ -94,6 +130,13 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
     ::waitpid(child, &waitStatus, 0);
     ToolRun run{};
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+    if (outPipe[0] >= 0) {
+        ::close(outPipe[1]);
+        ::close(errPipe[1]);
+        run.out = consoleText(drain(outPipe[0]));
+        run.err = consoleText(drain(errPipe[0]));
+        return run;
+    }
     run.out = stdoutPath.empty() ? consoleText(readFile(outPath)) : std::string();
     run.err = consoleText(readFile(errPath));
     return run;

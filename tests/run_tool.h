@@ -23,5 +23,13 @@ constexpr const char* kBrokenPipe = "(broken pipe)";
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir,
                 const std::string& stdoutPath = "");
 
+// The same, with the process's surroundings changed.
+struct ToolSetup {
+    std::string stdoutPath;
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the tool's process
+    long long fileSizeLimit = -1;                                  // RLIMIT_FSIZE, -1 to keep it
+};
+ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir, const ToolSetup& setup);
+
 // The separator the tool joins paths with: '\\' for a Windows build.
 char toolSeparator();

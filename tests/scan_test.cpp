@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "temp_dir.h"
@@ -59,7 +61,7 @@ ScanRun scan(const fs::path& dir) {
     std::ostringstream err;
     dirreader::DirStream* stream = dirreader::opendir(path.c_str());
     EXPECT_NE(stream, nullptr);
-    ScanRun run{scanDataDir(path.c_str(), stream, out, err), "", ""};
+    ScanRun run{scanDataDir(stream, out, err), "", ""};
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -111,27 +113,35 @@ TEST(Scan, WarnsOnStandardErrorAboutAMissingKind) {
               "algorithm.\n");
 }
 
-TEST(Scan, KeepsTheCountedSizesWhenTheDirectoryChangesBetweenPasses) {
-    TempDir dir;
-    writeFile(dir.path / "a_lambda.txt", "1");
-    writeFile(dir.path / "a_gamma.txt", "1");
-    writeFile(dir.path / "b_gamma.txt", "1");
-    const std::string path = dir.path.string();
+TEST(Scan, AListingThatFailsPartWayReportsNothing) {
+    // A search whose listing breaks after its first entry, as a failing
+    // disk or a vanished network share does.
+    static int nextCalls;
+    nextCalls = 0;
+    const dirreader::FindApi failing{
+        [](const char* name, std::uint32_t, char* buffer) {
+            std::strcpy(buffer, name);
+            return static_cast<std::uint32_t>(std::strlen(name));
+        },
+        [](const char*, dirreader::FindData* data) -> dirreader::SearchHandle {
+            std::strcpy(data->cFileName, "a_lambda.txt");
+            data->dwFileAttributes = 0;
+            return 1;
+        },
+        [](dirreader::SearchHandle, dirreader::FindData*) {
+            ++nextCalls;
+            return false;
+        },
+        [](dirreader::SearchHandle) { return true; },
+        [] { return EIO; },
+    };
+    dirreader::DirStream* stream = dirreader::opendir("data", failing);
+    ASSERT_NE(stream, nullptr);
     std::ostringstream out;
     std::ostringstream err;
-
-    // Counted: one lambda file, two gamma files. Then the directory changes.
-    dirreader::DirStream* first = dirreader::opendir(path.c_str());
-    ASSERT_NE(first, nullptr);
-    fs::remove(dir.path / "b_gamma.txt");
-    writeFile(dir.path / "c_lambda.txt", "1");
-    writeFile(dir.path / "d_lambda.txt", "1");
-
-    // The first stream has already read the old listing in its first batch.
-    const ScanResult result = scanDataDir(path.c_str(), first, out, err);
-    ASSERT_EQ(result.lambdaList.size(), 1u);
-    EXPECT_TRUE(isLambdaFile(result.lambdaList[0]));
-    ASSERT_EQ(result.gammaList.size(), 2u);
-    EXPECT_EQ(result.gammaList[0], "a_gamma.txt");
-    EXPECT_EQ(result.gammaList[1], "");
+    const ScanResult result = scanDataDir(stream, out, err);
+    EXPECT_EQ(result.listError, EIO);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(nextCalls, 1);
 }

@@ -58,7 +58,10 @@ TEST(ResultFiles, AFailedFileIsNamedAndTheOthersAreStillWritten) {
     fs::create_directory(dir.path / "first_smallWorld.txt");
     std::ostringstream err;
     EXPECT_FALSE(writeResultFiles(dir.path.string(), {"first", "second"}, {1.0, 2.0}, err));
-    EXPECT_EQ(err.str(), "Can't write\t" + os::joinPath(dir.path.string(), "first_smallWorld.txt") + "\n");
+    const std::string named =
+        "smallworld: can't write " + os::joinPath(dir.path.string(), "first_smallWorld.txt") + ": ";
+    EXPECT_EQ(err.str().substr(0, named.size()), named);
+    EXPECT_GT(err.str().size(), named.size() + 1) << "the reason follows";
     EXPECT_TRUE(fs::is_directory(dir.path / "first_smallWorld.txt"));
     EXPECT_EQ(readFile(dir.path / "second_smallWorld.txt"), "2\n");
     // No temporary file stays behind.

@@ -2,6 +2,8 @@
 // data directory in it, and the texts the tool prints.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -47,6 +49,37 @@ struct Workspace {
         return found;
     }
 };
+
+// Compares text with an expectation line by line; an expected line that ends
+// in '*' takes any rest of the line, but not none: after ": ", the system's
+// reason, whose text differs from one platform to another.
+inline ::testing::AssertionResult linesMatch(const std::string& text, const std::string& expected) {
+    std::size_t at = 0;
+    std::size_t from = 0;
+    while (from < expected.size()) {
+        const std::size_t end = expected.find('\n', from);
+        const std::string line = expected.substr(from, end - from);
+        const std::size_t textEnd = text.find('\n', at);
+        if (textEnd == std::string::npos) {
+            return ::testing::AssertionFailure() << "missing line \"" << line << "\" in:\n" << text;
+        }
+        const std::string got = text.substr(at, textEnd - at);
+        const bool anyReason = !line.empty() && line.back() == '*';
+        const std::string head = anyReason ? line.substr(0, line.size() - 1) : line;
+        const bool same = anyReason ? got.size() > head.size() && got.compare(0, head.size(), head) == 0
+                                    : got == line;
+        if (!same) {
+            return ::testing::AssertionFailure() << "line \"" << got << "\" is not \"" << line
+                                                 << "\" in:\n" << text;
+        }
+        at = textEnd + 1;
+        from = end == std::string::npos ? expected.size() : end + 1;
+    }
+    if (at != text.size()) {
+        return ::testing::AssertionFailure() << "more than expected: \"" << text.substr(at) << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 inline std::string joined(const std::string& dir, const std::string& name) {
     return dir + toolSeparator() + name;

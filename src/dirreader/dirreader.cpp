@@ -48,8 +48,9 @@ DirStream* opendir(const char* name, const FindApi& api) {
 
     stream->search = api.findFirst(stream->pattern, &stream->findData);
     if (stream->search == kInvalidSearch) {
+        const int reason = api.lastErrno();
         delete stream;
-        errno = ENOENT;
+        errno = reason != 0 ? reason : ENOENT;
         return nullptr;
     }
     stream->cachedEntry = 1;
@@ -68,8 +69,14 @@ DirEntry* readdir(DirStream* stream) {
             return nullptr;
         }
         if (!stream->api->findNext(stream->search, &stream->findData)) {
+            // A failure part-way is no end: the caller must not take the
+            // entries so far for the whole listing.
+            const int reason = stream->api->lastErrno();
             stream->api->findClose(stream->search);
             stream->search = kInvalidSearch;
+            if (reason != 0) {
+                errno = reason;
+            }
             return nullptr;
         }
     }

@@ -30,12 +30,15 @@ struct DirStream {
 };
 
 // Opens the directory name (relative or absolute). Returns null with errno
-// set when it cannot: ENOENT, ENAMETOOLONG or ENOMEM.
+// set when it cannot: ENAMETOOLONG, ENOMEM, or the search's own reason
+// (ENOENT, ENOTDIR, EACCES, ...).
 DirStream* opendir(const char* name, const FindApi& api = systemFindApi());
 
 // The next entry, "." and ".." included, in the platform's order; null at the
-// end and ever after, and for a null stream (errno EBADF). The entry is
-// overwritten by the next call and gone after closedir.
+// end and ever after. Like POSIX readdir, errno is left alone at the end and
+// set on a failure (EBADF for a null stream): a caller that tells the two
+// apart sets errno to 0 before the call. The entry is overwritten by the next
+// call and gone after closedir.
 DirEntry* readdir(DirStream* stream);
 
 int closedir(DirStream* stream);

@@ -44,6 +44,9 @@ struct FindApi {
     // Fills data with the next entry; false at the end or on an error.
     bool (*findNext)(SearchHandle search, FindData* data);
     bool (*findClose)(SearchHandle search);
+    // Why the last findFirst or findNext failed, as an errno value; 0 when
+    // findNext found the end of the listing.
+    int (*lastErrno)();
 };
 
 const FindApi& systemFindApi();

@@ -63,10 +63,14 @@ std::uint32_t attributesOf(::DIR* dir, const struct ::dirent* found) {
     return 0;
 }
 
+// The errno of the last failed call, 0 after the end of a listing.
+thread_local int lastFailure = 0;
+
 bool nextEntry(::DIR* dir, FindData* data) {
     errno = 0;
     const struct ::dirent* found = ::readdir(dir);
     if (found == nullptr) {
+        lastFailure = errno;
         return false;
     }
     std::strncpy(data->cFileName, found->d_name, kMaxPath - 1);
@@ -79,15 +83,21 @@ SearchHandle posixFindFirst(const char* pattern, FindData* data) {
     // The pattern is the directory's full path, a separator and "*".
     std::string directory(pattern);
     if (directory.empty() || directory.back() != '*') {
+        lastFailure = EINVAL;
         return kInvalidSearch;
     }
     directory.pop_back();
     ::DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) {
+        lastFailure = errno;
         return kInvalidSearch;
     }
     if (!nextEntry(dir, data)) {
         ::closedir(dir);
+        // Like FindFirstFile, an empty listing finds no file.
+        if (lastFailure == 0) {
+            lastFailure = ENOENT;
+        }
         return kInvalidSearch;
     }
     return reinterpret_cast<SearchHandle>(dir);
@@ -101,10 +111,15 @@ bool posixFindClose(SearchHandle search) {
     return ::closedir(reinterpret_cast<::DIR*>(search)) == 0;
 }
 
+int posixLastErrno() {
+    return lastFailure;
+}
+
 }  // namespace
 
 const FindApi& systemFindApi() {
-    static const FindApi api{posixFullPathName, posixFindFirst, posixFindNext, posixFindClose};
+    static const FindApi api{posixFullPathName, posixFindFirst, posixFindNext, posixFindClose,
+                               posixLastErrno};
     return api;
 }
 

@@ -1,4 +1,6 @@
 // The find-first/find-next search: the Win32 calls themselves.
+#include <cerrno>
+
 #include "dirreader/findfile.h"
 
 namespace dirreader {
@@ -21,13 +23,43 @@ bool win32FindNext(SearchHandle search, FindData* data) {
 }
 
 bool win32FindClose(SearchHandle search) {
-    return ::FindClose(reinterpret_cast<HANDLE>(search)) != 0;
+    // The reason a search ended stays the thread's last error.
+    const DWORD reason = ::GetLastError();
+    const bool closed = ::FindClose(reinterpret_cast<HANDLE>(search)) != 0;
+    ::SetLastError(reason);
+    return closed;
+}
+
+int win32LastErrno() {
+    switch (::GetLastError()) {
+    case ERROR_NO_MORE_FILES:
+        return 0;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return ENOENT;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return EACCES;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return EIO;
+    }
 }
 
 }  // namespace
 
 const FindApi& systemFindApi() {
-    static const FindApi api{win32FullPathName, win32FindFirst, win32FindNext, win32FindClose};
+    static const FindApi api{win32FullPathName, win32FindFirst, win32FindNext, win32FindClose,
+                               win32LastErrno};
     return api;
 }
 

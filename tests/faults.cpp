@@ -1,0 +1,168 @@
+// A library the fault tests preload into the tool (LD_PRELOAD): it makes one
+// chosen system call fail, or raises a signal in it, as a failing disk, a
+// vanished share or a user's Ctrl+C would. SMALLWORLD_FAULT holds the faults,
+// separated by ',', each "call:action:n[:text]": the n-th call of that kind
+// (counting only calls whose path holds text, and for read and write only
+// those on descriptors above 2) fails with the errno named by action, or
+// raises SIGTERM first ("SIGTERM"), or, for readdir, creates the file named
+// by text first and then lists on ("create").
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fault {
+    std::string call;
+    std::string action;
+    int nth = 0;
+    std::string text;
+    int seen = 0;
+};
+
+std::vector<Fault>& faults() {
+    static std::vector<Fault> all = [] {
+        std::vector<Fault> parsed;
+        const char* spec = std::getenv("SMALLWORLD_FAULT");
+        std::string rest = spec != nullptr ? spec : "";
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            std::string one = rest.substr(0, comma);
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+            Fault fault;
+            std::vector<std::string> fields;
+            for (std::size_t colon; (colon = one.find(':')) != std::string::npos && fields.size() < 3;) {
+                fields.push_back(one.substr(0, colon));
+                one = one.substr(colon + 1);
+            }
+            fields.push_back(one);
+            if (fields.size() >= 3) {
+                fault.call = fields[0];
+                fault.action = fields[1];
+                fault.nth = std::atoi(fields[2].c_str());
+                fault.text = fields.size() > 3 ? fields[3] : "";
+                parsed.push_back(fault);
+            }
+        }
+        return parsed;
+    }();
+    return all;
+}
+
+int errnoNamed(const std::string& name) {
+    const std::pair<const char*, int> known[] = {{"EIO", EIO},       {"EACCES", EACCES}, {"EROFS", EROFS},
+                                                 {"EXDEV", EXDEV},   {"EBUSY", EBUSY},   {"EMFILE", EMFILE},
+                                                 {"ENOSPC", ENOSPC}, {"EPERM", EPERM}};
+    for (const auto& [text, code] : known) {
+        if (name == text) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+// The action due on this call, or null.
+const Fault* due(const char* call, const char* path) {
+    for (Fault& fault : faults()) {
+        if (fault.call == call && (path == nullptr || std::strstr(path, fault.text.c_str()) != nullptr) &&
+            ++fault.seen == fault.nth) {
+            return &fault;
+        }
+    }
+    return nullptr;
+}
+
+// Applies the fault: true when the call must fail (errno set).
+bool strike(const Fault* fault) {
+    if (fault == nullptr) {
+        return false;
+    }
+    if (fault->action == "SIGTERM") {
+        std::raise(SIGTERM);
+        return false;
+    }
+    if (fault->action == "create") {
+        const int fd = ::creat(fault->text.c_str(), 0644);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    errno = errnoNamed(fault->action);
+    return true;
+}
+
+template <typename Function>
+Function next(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+struct dirent* readdir(DIR* dir) {
+    static const auto real = next<struct dirent* (*)(DIR*)>("readdir");
+    if (strike(due("readdir", nullptr))) {
+        return nullptr;
+    }
+    return real(dir);
+}
+
+int open(const char* path, int flags, ...) {
+    static const auto real = next<int (*)(const char*, int, ...)>("open");
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    if (strike(due("open", path))) {
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+    static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
+    if (fd > 2 && strike(due("read", nullptr))) {
+        return -1;
+    }
+    return real(fd, buffer, size);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (fd > 2 && strike(due("write", nullptr))) {
+        return -1;
+    }
+    return real(fd, buffer, size);
+}
+
+int rename(const char* from, const char* to) {
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    if (strike(due("rename", from))) {
+        return -1;
+    }
+    return real(from, to);
+}
+
+int unlink(const char* path) {
+    static const auto real = next<int (*)(const char*)>("unlink");
+    if (strike(due("unlink", path))) {
+        return -1;
+    }
+    return real(path);
+}
+
+}  // extern "C"
