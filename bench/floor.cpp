@@ -1,12 +1,13 @@
 // The least program that makes the system calls a run of smallworld needs,
-// and nothing else: two listings of the data directory; per pair an open, a
+// and nothing else: one listing of the data directory; per pair an open, a
 // read and a close of the lambda file and of the gamma file; a result file
-// created, written, closed and renamed into place; and the console lines, each
-// written at once. The benchmark times the tool against it.
+// looked up (its permission bits are kept), created, written, closed and
+// renamed into place; and the console lines, each written at once. The benchmark times the tool against it.
 //
 //     floor DATA_DIR
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,21 +57,16 @@ int main(int argc, char** argv) {
     if (listing == nullptr) {
         return 1;
     }
-    while (::readdir(listing) != nullptr) {
-    }
-    ::closedir(listing);
-    writeLine("counts\n");
-    writeLine("counts\n");
-    writeLine("Matching....\n");
-
     std::vector<std::string> stems;
-    listing = ::opendir(dir.c_str());
     while (const dirent* entry = ::readdir(listing)) {
         if (endsWith(entry->d_name, "_lambda.txt")) {
             stems.emplace_back(entry->d_name, std::strlen(entry->d_name) - 11);
         }
     }
     ::closedir(listing);
+    writeLine("counts\n");
+    writeLine("counts\n");
+    writeLine("Matching....\n");
 
     std::vector<std::string> pairs;
     std::vector<double> sigmas;
@@ -99,6 +95,8 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         const std::string path = dir + "/" + pairs[k] + "_smallWorld.txt";
         const std::string temporary = dir + "/.floor.tmp";
+        struct ::stat existing {};
+        ::lstat(path.c_str(), &existing);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         std::snprintf(number, sizeof number, "%g\n", sigmas[k]);
         if (fd < 0 || ::write(fd, number, std::strlen(number)) < 0 || ::close(fd) != 0 ||

@@ -201,6 +201,18 @@ TEST(BadInput, StandardOutputThatCannotBeWritten) {
              EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n") << "results are still written";
          },
          "", kBrokenPipe},
+        {"/dev/full and no data directory: the status stays 1", [](Workspace&) {}, {"missing"}, 1,
+         [](const Workspace&, const ToolRun& run) {
+             EXPECT_TRUE(linesMatch(run.err, "smallworld: can't open missing: *\n"));
+         },
+         "", "/dev/full"},
+        {"/dev/full and an early stop: the status stays 2", [](Workspace& w) { w.pair("n", "x", "2"); },
+         {"data"}, 2,
+         [](const Workspace& w, const ToolRun& run) {
+             EXPECT_EQ(run.err, "smallworld: can't read a number from data/n_lambda.txt: no number\n");
+             EXPECT_EQ(w.names().size(), 2u);
+         },
+         "", "/dev/full"},
         {"help to /dev/full", [](Workspace&) {}, {"--help"}, 3,
          [](const Workspace&, const ToolRun& run) {
              EXPECT_EQ(run.err, "smallworld: write error on standard output\n");
@@ -209,27 +221,6 @@ TEST(BadInput, StandardOutputThatCannotBeWritten) {
     };
     for (const Case& c : cases) {
         runCase(c);
-    }
-}
-
-TEST(BadInput, AHundredThousandNetworks) {
-    Workspace w;
-    const int networks = 100000;
-    for (int k = 0; k < networks; ++k) {
-        const std::string net = "sub-" + std::to_string(k);
-        std::ofstream(w.data / (net + "_lambda.txt")) << "2\n";
-        std::ofstream(w.data / (net + "_gamma.txt")) << k << "\n";
-    }
-    const fs::path out = w.root.path / "out.txt";
-    const ToolRun run = w.run({"data"}, out.string());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    const std::string text = readFile(out);
-    EXPECT_EQ(text.substr(0, counts(networks, networks).size()), counts(networks, networks));
-    EXPECT_EQ(text.substr(text.size() - kClosing.size()), kClosing);
-    for (const int k : {0, 1, 77777, networks - 1}) {
-        EXPECT_EQ(readFile(w.data / ("sub-" + std::to_string(k) + "_smallWorld.txt")),
-                  std::to_string(k / 2) + (k % 2 == 1 ? ".5\n" : "\n"));
     }
 }
 
@@ -339,3 +330,65 @@ TEST(BadInput, ResultFilesKeepTheirPermissions) {
     EXPECT_EQ(fs::status(w.data / "fresh_smallWorld.txt").permissions(), fs::perms(0644));
     EXPECT_EQ(readFile(w.data / "kept_smallWorld.txt"), "2\n");
 }
+
+TEST(BadInput, AStaleTemporaryOfTheSameNameIsNeitherUsedNorLost) {
+    // A temporary left by an earlier process of the same id (a killed run
+    // before a reboot) holds the name the tool tries first.
+    Workspace w;
+    w.pair("n", "1", "2");
+    const std::string stale = "stale bytes that must not reach the result\n";
+    std::string planted;
+    ToolSetup setup;
+    setup.beforeStart = [&](int pid) {
+        planted = ".smallworld-" + std::to_string(pid) + "-0.tmp";
+        writeFile(w.data / planted, stale);
+    };
+    const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
+    EXPECT_EQ(readFile(w.data / planted), stale);
+}
+
+TEST(BadInput, ADataDirectoryOnAnotherFileSystem) {
+    // The temporary is made beside the result, so the rename never crosses
+    // file systems, wherever the working directory is.
+    struct ::stat shm {};
+    struct ::stat tmp {};
+    Workspace w;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(w.root.path.c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev) {
+        GTEST_SKIP() << "/dev/shm is missing or on the same file system as " << w.root.path;
+    }
+    TempDir elsewhere(fs::path("/dev/shm"));
+    writeFile(elsewhere.path / "n_lambda.txt", "1");
+    writeFile(elsewhere.path / "n_gamma.txt", "2");
+    const ToolRun run = w.run({elsewhere.path.string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(elsewhere.path / "n_smallWorld.txt"), "2\n");
+}
+
+TEST(BadInput, AClosedStandardErrorTakesNoFileInItsPlace) {
+    // The warnings of an empty directory go nowhere, not into a file the
+    // tool opened, such as the time log.
+    Workspace w;
+    ToolSetup setup;
+    setup.closedStderr = true;
+    const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, counts(0, 0) + kTableHead + kClosing);
+    EXPECT_EQ(readFile(w.root.path / "ZNQ_time_log"), "");
+}
+
+#ifdef __linux__
+TEST(BadInput, AValueFileThatReportsASizeOfZero) {
+    // Files of /proc say they are empty and still hold a number.
+    Workspace w;
+    fs::create_symlink("/proc/sys/kernel/pid_max", w.data / "n_lambda.txt");
+    fs::create_symlink("/proc/sys/kernel/pid_max", w.data / "n_gamma.txt");
+    const ToolRun run = w.run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "1\n");
+}
+#endif

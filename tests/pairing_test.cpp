@@ -38,6 +38,10 @@ TEST(Pairing, DecidesPairsByKeyInLambdaOrder) {
         {"key ends at the first marker", {"a_lambda_b_lambda.txt"}, {"a_lambda_b_gamma.txt", "a_gamma.txt"},
          {{0, 1}}, {}, {0}},
         {"keys are case-sensitive", {"Sub01_lambda.txt"}, {"sub01_gamma.txt"}, {}, {0}, {0}},
+        {"a lambda marker one letter short is part of the key", {"a_lambdx_lambda.txt"}, {"a_gamma.txt"},
+         {}, {0}, {0}},
+        {"a gamma marker one letter short is part of the key", {"a_lambda.txt"}, {"a_gammx_gamma.txt"},
+         {}, {0}, {0}},
         {"empty keys pair", {"_lambda_x_lambda.txt"}, {"_gamma_gamma.txt"}, {{0, 0}}, {}, {}},
         {"no gamma files", {"a_lambda.txt", "b_lambda.txt"}, {}, {}, {0, 1}, {}},
         {"no lambda files", {}, {"a_gamma.txt", "b_gamma.txt"}, {}, {}, {0, 1}},
@@ -65,7 +69,7 @@ TEST(Pairing, EqualsTheNestedFirstMatchScanOnRandomLists) {
         return key;
     };
     for (int round = 0; round < 2010; ++round) {
-        // Mostly short lists; a few long enough to be split into partitions.
+        // Mostly short lists; a few long ones.
         const std::size_t most = round < 2000 ? 12 : 20000;
         NameList lambdas(random() % most);
         NameList gammas(random() % most);
@@ -80,6 +84,27 @@ TEST(Pairing, EqualsTheNestedFirstMatchScanOnRandomLists) {
         ASSERT_EQ(pairsOf(actual), pairsOf(expected)) << "round " << round;
         ASSERT_EQ(actual.unmatchedLambda, expected.unmatchedLambda) << "round " << round;
         ASSERT_EQ(actual.unmatchedGamma, expected.unmatchedGamma) << "round " << round;
+    }
+}
+
+TEST(Pairing, ManyDistinctKeysWithFilesLeftOnBothSides) {
+    // Sizes around powers of two, where tables grow; every network has a
+    // pair but for one lambda file and one gamma file of their own.
+    for (const int networks : {15, 16, 17, 1023, 1024, 1025, 2048, 4096, 10000}) {
+        NameList lambdas;
+        NameList gammas;
+        for (int k = 0; k < networks; ++k) {
+            lambdas.push_back("sub-" + std::to_string(k) + "_lambda.txt");
+            gammas.push_back("sub-" + std::to_string((k * 7919) % networks) + "_gamma.txt");
+        }
+        lambdas.insert(lambdas.begin() + networks / 2, "only-lambda_lambda.txt");
+        gammas.push_back("only-gamma_gamma.txt");
+        const PairingResult expected = nestedPairing(lambdas, gammas);
+        const PairingResult actual = pairFiles(lambdas, gammas);
+        EXPECT_EQ(actual.pairList.size(), static_cast<std::size_t>(networks)) << networks;
+        EXPECT_EQ(pairsOf(actual), pairsOf(expected)) << networks;
+        EXPECT_EQ(actual.unmatchedLambda, std::vector<std::int32_t>{networks / 2}) << networks;
+        EXPECT_EQ(actual.unmatchedGamma, std::vector<std::int32_t>{networks}) << networks;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "temp_dir.h"
@@ -32,6 +33,8 @@ TEST(ExtractNumber, ReadsTheLeadingNumberAsStreamExtractionDoes) {
         {"1E2", 100.0},
         {"1e+5", 100000.0},
         {"1.5e-3e4", 0.0015},
+        {"3e0.5", 3.0},
+        {"3.e1.5", 30.0},
         {"1.2.3", 1.2},
         {"4.9e-324", 4.9e-324},
         {"0e-999", 0.0},
@@ -97,6 +100,18 @@ TEST(ReadNumberFile, ReadsRegularFilesOnly) {
     EXPECT_EQ(readNumberFile("/dev/null").status, ReadStatus::CannotOpen);
 #endif
 }
+
+#ifdef __linux__
+TEST(ReadNumberFile, ReadsAFileWhoseSizeIsGivenAsZero) {
+    // Files of /proc report a size of 0 and still hold text.
+    const char* path = "/proc/sys/kernel/pid_max";
+    double expected = 0;
+    ASSERT_TRUE(std::ifstream(path) >> expected);
+    const ReadOutcome read = readNumberFile(path);
+    EXPECT_EQ(read.status, ReadStatus::Read);
+    EXPECT_EQ(read.value, expected);
+}
+#endif
 
 TEST(ReadNumberFile, ReadsPastLongRunsOfBlanksAndRefusesEndlessDigits) {
     TempDir dir;

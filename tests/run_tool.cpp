@@ -5,7 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -94,8 +99,21 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
     if (setup.fileSizeLimit >= 0 && (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)) {
         return ToolRun{126, "", "pipe failed"};
     }
+    int gate[2] = {-1, -1};
+    if (setup.beforeStart && ::pipe(gate) != 0) {
+        return ToolRun{126, "", "pipe failed"};
+    }
     const pid_t child = ::fork();
     if (child == 0) {
+        if (gate[0] >= 0) {
+            // Waits until the test has prepared for this process id.
+            char go = 0;
+            ::close(gate[1]);
+            if (::read(gate[0], &go, 1) != 1) {
+                ::_exit(126);
+            }
+            ::close(gate[0]);
+        }
         const int in = ::open("/dev/null", O_RDONLY);
         const bool closed = stdoutPath == kClosedStdout;
         const int out = pipeEnds[1] >= 0 ? pipeEnds[1]
@@ -120,14 +138,34 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
         if (closed) {
             ::close(1);
         }
+        if (setup.closedStderr) {
+            ::close(2);
+        }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     if (pipeEnds[1] >= 0) {
         ::close(pipeEnds[1]);
     }
+    if (gate[1] >= 0) {
+        ::close(gate[0]);
+        setup.beforeStart(static_cast<int>(child));
+        const char go = 1;
+        EXPECT_EQ(::write(gate[1], &go, 1), 1);
+        ::close(gate[1]);
+    }
     int waitStatus = 0;
-    ::waitpid(child, &waitStatus, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeoutSeconds);
+    while (::waitpid(child, &waitStatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &waitStatus, 0);
+            ADD_FAILURE() << "the tool ran for more than " << setup.timeoutSeconds
+                          << " s and was killed: " << toolPath();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     ToolRun run{};
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
     if (outPipe[0] >= 0) {

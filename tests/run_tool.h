@@ -1,6 +1,7 @@
 // Runs the built tool as a separate process and captures what it does.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,16 @@ constexpr const char* kBrokenPipe = "(broken pipe)";
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir,
                 const std::string& stdoutPath = "");
 
-// The same, with the process's surroundings changed.
+// The same, with the process's surroundings changed. A run that takes
+// longer than timeoutSeconds is killed and fails the test.
 struct ToolSetup {
     std::string stdoutPath;
     std::vector<std::pair<std::string, std::string>> environment;  // set in the tool's process
     long long fileSizeLimit = -1;                                  // RLIMIT_FSIZE, -1 to keep it
+    bool closedStderr = false;
+    // Called with the process id of the tool before the tool starts.
+    std::function<void(int pid)> beforeStart;
+    int timeoutSeconds = 60;
 };
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir, const ToolSetup& setup);
 

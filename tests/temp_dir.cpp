@@ -8,11 +8,13 @@
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(fs::temp_directory_path()) {}
+
+TempDir::TempDir(const fs::path& parent) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (;;) {
-        path = fs::temp_directory_path() / ("smallworld-test-" + std::to_string(random() % 1000000000));
+        path = parent / ("smallworld-test-" + std::to_string(random() % 1000000000));
         if (fs::create_directory(path)) {
             break;
         }
