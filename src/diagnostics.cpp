@@ -34,4 +34,25 @@ void noDataDirectory(std::ostream& err) {
     err << "smallworld: no data directory given (see smallworld --help)" << std::endl;
 }
 
+void stoppedAt(std::ostream& err, std::string_view path) {
+    err << "smallworld: stopped at " << path
+        << "; no result file was written (--keep-going evaluates the other pairs)" << std::endl;
+}
+
+void pairsNotEvaluated(std::ostream& err, std::size_t failed, std::size_t pairs,
+                       std::string_view directory) {
+    err << "smallworld: " << failed << " of " << pairs << " pairs in " << directory
+        << " could not be evaluated" << std::endl;
+}
+
+void unknownOption(std::ostream& err, std::string_view argument) {
+    err << "smallworld: unknown option '" << argument << "'\n"
+        << "Try 'smallworld --help' for more information." << std::endl;
+}
+
+void missingFileName(std::ostream& err, std::string_view option) {
+    err << "smallworld: option '" << option << "' needs a file name\n"
+        << "Try 'smallworld --help' for more information." << std::endl;
+}
+
 }  // namespace smallworld::diagnostics

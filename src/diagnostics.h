@@ -2,6 +2,7 @@
 // failed and why, each right after the standard-output line it explains.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string_view>
 
@@ -19,5 +20,15 @@ void cantWrite(std::ostream& err, std::string_view path, std::string_view reason
 void cantRemove(std::ostream& err, std::string_view path, std::string_view reason);
 // "smallworld: no data directory given (see smallworld --help)"
 void noDataDirectory(std::ostream& err);
+// "smallworld: stopped at <path>; no result file was written (--keep-going
+// evaluates the other pairs)"
+void stoppedAt(std::ostream& err, std::string_view path);
+// "smallworld: <n> of <m> pairs in <directory> could not be evaluated"
+void pairsNotEvaluated(std::ostream& err, std::size_t failed, std::size_t pairs,
+                       std::string_view directory);
+// "smallworld: unknown option '<arg>'" and the hint to --help
+void unknownOption(std::ostream& err, std::string_view argument);
+// "smallworld: option '<option>' needs a file name" and the hint to --help
+void missingFileName(std::ostream& err, std::string_view option);
 
 }  // namespace smallworld::diagnostics

@@ -1,8 +1,6 @@
 #include "driver.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "diagnostics.h"
 #include "dirreader/dirreader.h"
@@ -12,16 +10,29 @@
 #include "rundata.h"
 #include "scan.h"
 #include "summary.h"
-#include "usage.h"
 
 namespace smallworld {
 namespace {
 
-int runPhases(const char* dataDir, std::ostream& out, std::ostream& err) {
-    // Opened for appending and never written: earlier tools of the pipeline
-    // share this log, so it is created when absent and otherwise left alone.
-    std::ofstream timeLog("ZNQ_time_log", std::ios::app | std::ios::binary);
+// The pairs that were evaluated, in pair order: all of them unless a pair
+// was skipped.
+std::vector<Pair> evaluatedPairs(const std::vector<Pair>& pairList, const EvaluationResult& evaluation) {
+    if (evaluation.failures == 0) {
+        return pairList;
+    }
+    std::vector<Pair> evaluated;
+    for (std::size_t o = 0; o < pairList.size(); ++o) {
+        if (evaluation.outcomeList[o].status == PairStatus::Evaluated) {
+            evaluated.push_back(pairList[o]);
+        }
+    }
+    return evaluated;
+}
 
+}  // namespace
+
+int runSmallWorld(const char* dataDir, const RunOptions& options, std::ostream& out,
+                  std::ostream& err, std::vector<TableRow>* rows) {
     if (dataDir == nullptr) {
         out << "can't open (null)" << std::flush;
         diagnostics::noDataDirectory(err);
@@ -45,48 +56,27 @@ int runPhases(const char* dataDir, std::ostream& out, std::ostream& err) {
     const PairingResult pairing = pairFiles(scan.lambdaList, scan.gammaList);
     reportUnmatched(pairing, scan.lambdaList, scan.gammaList, out);
 
-    const EvaluationResult evaluation =
-        evaluatePairs(dataDir, scan.lambdaList, scan.gammaList, pairing.pairList, out, err);
+    const EvaluationResult evaluation = evaluatePairs(dataDir, scan.lambdaList, scan.gammaList,
+                                                      pairing.pairList, out, err, options.keepGoing);
+    std::vector<bool> writtenList;
+    int status = kExitComplete;
     if (!evaluation.complete) {
-        return kExitStopped;
+        status = kExitStopped;
+    } else {
+        const std::vector<Pair> evaluated = evaluatedPairs(pairing.pairList, evaluation);
+        const StemList resultStems = printSummary(scan.lambdaList, evaluated, evaluation.sigmaList, out);
+        if (!writeResultFiles(dataDir, resultStems, evaluation.sigmaList, err, &writtenList)) {
+            status = kExitNotWritten;
+        }
+        if (evaluation.failures > 0) {
+            diagnostics::pairsNotEvaluated(err, evaluation.failures, pairing.pairList.size(), dataDir);
+            status = std::max<int>(status, kExitStopped);
+        }
     }
-
-    const StemList resultStems =
-        printSummary(scan.lambdaList, pairing.pairList, evaluation.sigmaList, out);
-    if (!writeResultFiles(dataDir, resultStems, evaluation.sigmaList, err)) {
-        return kExitNotWritten;
-    }
-    return kExitComplete;
-}
-
-// Console text that could not be written (a full disk, a closed stream) is a
-// failure too, even where every result file was written.
-int checkOutput(int status, std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (!out && status == kExitComplete) {
-        err << "smallworld: write error on standard output" << std::endl;
-        return kExitNotWritten;
+    if (rows != nullptr) {
+        addTableRows(*rows, dataDir, scan, pairing, evaluation, writtenList);
     }
     return status;
-}
-
-}  // namespace
-
-int runSmallWorld(const char* dataDir, std::ostream& out, std::ostream& err) {
-    return checkOutput(runPhases(dataDir, out, err), out, err);
-}
-
-int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    const char* first = argc > 1 ? argv[1] : nullptr;
-    if (first != nullptr && (std::strcmp(first, "-h") == 0 || std::strcmp(first, "--help") == 0)) {
-        printUsage(out);
-        return checkOutput(kExitComplete, out, err);
-    }
-    if (first != nullptr && std::strcmp(first, "--version") == 0) {
-        printVersion(out);
-        return checkOutput(kExitComplete, out, err);
-    }
-    return runSmallWorld(first, out, err);
 }
 
 }  // namespace smallworld

@@ -2,15 +2,20 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
+
+#include "table.h"
 
 namespace smallworld {
 
-// Scans dataDir (null when no argument was given), pairs, evaluates and
-// writes the results; returns the exit status.
-int runSmallWorld(const char* dataDir, std::ostream& out, std::ostream& err);
+struct RunOptions {
+    bool keepGoing = false;  // skip a pair that cannot be evaluated instead of stopping
+};
 
-// The whole command line: -h, --help or --version as the first argument, or
-// else a run over the data directory it names.
-int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+// Scans dataDir (null when no argument was given), pairs, evaluates and
+// writes the results; returns the exit status. rows, when given, gets the
+// run's table rows.
+int runSmallWorld(const char* dataDir, const RunOptions& options, std::ostream& out,
+                  std::ostream& err, std::vector<TableRow>* rows = nullptr);
 
 }  // namespace smallworld

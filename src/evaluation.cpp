@@ -1,5 +1,8 @@
 #include "evaluation.h"
 
+#include <limits>
+#include <optional>
+
 #include "diagnostics.h"
 #include "numformat.h"
 #include "os.h"
@@ -8,9 +11,12 @@
 namespace smallworld {
 namespace {
 
-// The file's number, or nothing after a line that names the file.
-std::optional<double> readValue(const std::string& path, std::ostream& out, std::ostream& err) {
+// The file's number, or nothing after a line that names the file and a
+// diagnostic that says why; cantOpen tells which of the two it was.
+std::optional<double> readValue(const std::string& path, std::ostream& out, std::ostream& err,
+                                bool& cantOpen) {
     const ReadOutcome outcome = readNumberFile(path);
+    cantOpen = outcome.status == ReadStatus::CannotOpen;
     switch (outcome.status) {
     case ReadStatus::Read:
         return outcome.value;
@@ -26,29 +32,60 @@ std::optional<double> readValue(const std::string& path, std::ostream& out, std:
     return std::nullopt;
 }
 
+// Reads one pair's values into outcome; the path of the file that failed,
+// or empty.
+std::string evaluatePair(const std::string& lambdaPath, const std::string& gammaPath,
+                         PairOutcome& outcome, std::ostream& out, std::ostream& err) {
+    bool cantOpen = false;
+    const std::optional<double> lambda = readValue(lambdaPath, out, err, cantOpen);
+    if (!lambda) {
+        outcome.status = cantOpen ? PairStatus::LambdaCantOpen : PairStatus::LambdaNoNumber;
+        return lambdaPath;
+    }
+    outcome.hasLambda = true;
+    outcome.lambda = *lambda;
+    const std::optional<double> gamma = readValue(gammaPath, out, err, cantOpen);
+    if (!gamma) {
+        outcome.status = cantOpen ? PairStatus::GammaCantOpen : PairStatus::GammaNoNumber;
+        return gammaPath;
+    }
+    outcome.hasGamma = true;
+    outcome.gamma = *gamma;
+    outcome.status = PairStatus::Evaluated;
+    return std::string();
+}
+
 }  // namespace
 
 EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambdaList,
                                const NameList& gammaList, const std::vector<Pair>& pairList,
-                               std::ostream& out, std::ostream& err) {
-    EvaluationResult result{{}, false};
+                               std::ostream& out, std::ostream& err, bool keepGoing) {
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    EvaluationResult result{{},
+                            std::vector<PairOutcome>(pairList.size(), PairOutcome{PairStatus::NotEvaluated,
+                                                                                  false, false, unknown,
+                                                                                  unknown}),
+                            false, 0};
     result.sigmaList.reserve(pairList.size());
-    for (const Pair& pair : pairList) {
+    for (std::size_t o = 0; o < pairList.size(); ++o) {
+        const Pair& pair = pairList[o];
         const std::string lambdaPath =
             os::joinPath(dataDir, lambdaList[static_cast<std::size_t>(pair.lambdaIndex)]);
         const std::string gammaPath =
             os::joinPath(dataDir, gammaList[static_cast<std::size_t>(pair.gammaIndex)]);
         out << "\ncalculating small world property for " << lambdaPath << " and " << gammaPath
             << " ..." << std::endl;
-        const std::optional<double> lambda = readValue(lambdaPath, out, err);
-        if (!lambda) {
+        PairOutcome& outcome = result.outcomeList[o];
+        const std::string failedPath = evaluatePair(lambdaPath, gammaPath, outcome, out, err);
+        if (!failedPath.empty()) {
+            ++result.failures;
+            if (keepGoing) {
+                continue;
+            }
+            diagnostics::stoppedAt(err, failedPath);
             return result;
         }
-        const std::optional<double> gamma = readValue(gammaPath, out, err);
-        if (!gamma) {
-            return result;
-        }
-        const double sigma = *gamma / *lambda;
+        const double sigma = outcome.gamma / outcome.lambda;
         result.sigmaList.push_back(sigma);
         out << "Small world property equals " << formatNumber(sigma) << std::endl;
     }

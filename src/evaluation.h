@@ -10,10 +10,11 @@
 namespace smallworld {
 
 // Evaluates the pairs in order, printing a heading and the sigma of each.
-// Stops at the first file that cannot be opened or holds no number, after
-// naming it on out and saying why on err; the result is then incomplete.
+// A file that cannot be opened or holds no number is named on out, with the
+// reason on err; then the evaluation stops there (the result is incomplete),
+// or, with keepGoing, skips that pair and goes on.
 EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambdaList,
                                const NameList& gammaList, const std::vector<Pair>& pairList,
-                               std::ostream& out, std::ostream& err);
+                               std::ostream& out, std::ostream& err, bool keepGoing = false);
 
 }  // namespace smallworld

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "driver.h"
+#include "cli.h"
 #include "os.h"
 
 int main(int argc, char** argv) {

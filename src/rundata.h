@@ -45,11 +45,34 @@ struct PairingResult {
     std::vector<std::int32_t> unmatchedGamma;
 };
 
-// sigma = gamma / lambda of every pair, in pair order; complete is false when
-// the evaluation stopped early at a file it could not open or read.
+// What became of one pair in the evaluation.
+enum class PairStatus : std::uint8_t {
+    Evaluated,
+    LambdaCantOpen,
+    GammaCantOpen,
+    LambdaNoNumber,
+    GammaNoNumber,
+    NotEvaluated,  // after the pair that stopped the evaluation
+};
+
+// One pair's values; a value not read is NaN, with its flag false.
+struct PairOutcome {
+    PairStatus status;
+    bool hasLambda;
+    bool hasGamma;
+    double lambda;
+    double gamma;
+};
+
+// sigma = gamma / lambda of every pair evaluated, in pair order; the outcome
+// of every pair of the pair list; complete is false when the evaluation
+// stopped early at a file it could not open or read, and failures counts the
+// pairs that could not be evaluated.
 struct EvaluationResult {
     std::vector<double> sigmaList;
+    std::vector<PairOutcome> outcomeList;
     bool complete;
+    std::size_t failures;
 };
 
 }  // namespace smallworld

@@ -29,7 +29,8 @@ StemList printSummary(const NameList& lambdaList, const std::vector<Pair>& pairL
 }
 
 bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
-                      const std::vector<double>& sigmaList, std::ostream& err) {
+                      const std::vector<double>& sigmaList, std::ostream& err,
+                      std::vector<bool>* writtenList) {
     bool allWritten = true;
     for (std::size_t t = 0; t < resultStems.size(); ++t) {
         const std::string path =
@@ -38,6 +39,9 @@ bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
         if (!outcome.written) {
             diagnostics::cantWrite(err, path, outcome.reason);
             allWritten = false;
+        }
+        if (writtenList != nullptr) {
+            writtenList->push_back(outcome.written);
         }
         if (!outcome.strayTemporary.empty()) {
             diagnostics::cantRemove(err, outcome.strayTemporary, outcome.strayReason);

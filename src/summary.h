@@ -19,8 +19,10 @@ StemList printSummary(const NameList& lambdaList, const std::vector<Pair>& pairL
                       const std::vector<double>& sigmaList, std::ostream& out);
 
 // Writes each pair's result file whole, or leaves the old one untouched and
-// names it on err. Returns true when every file was written.
+// names it on err. Returns true when every file was written; writtenList,
+// when given, gets whether each one was.
 bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
-                      const std::vector<double>& sigmaList, std::ostream& err);
+                      const std::vector<double>& sigmaList, std::ostream& err,
+                      std::vector<bool>* writtenList = nullptr);
 
 }  // namespace smallworld

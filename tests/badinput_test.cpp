@@ -74,7 +74,7 @@ TEST(BadInput, OddNames) {
              writeFile(w.root.path / "-v" / "n_lambda.txt", "1");
              writeFile(w.root.path / "-v" / "n_gamma.txt", "2");
          },
-         {"-v"}, 0,
+         {"--", "-v"}, 0,
          [](const Workspace& w, const ToolRun& run) {
              EXPECT_EQ(readFile(w.root.path / "-v" / "n_smallWorld.txt"), "2\n") << run.out;
          }},
@@ -102,7 +102,8 @@ TEST(BadInput, InputsThatAreNotRegularFiles) {
     const auto stopsAt = [](const std::string& name, const std::string& reason) {
         return [name, reason](const Workspace& w, const ToolRun& run) {
             EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + "Can't open\t" + joined("data", name) + "\n");
-            EXPECT_EQ(run.err, "smallworld: can't open " + joined("data", name) + ": " + reason + "\n");
+            EXPECT_EQ(run.err, "smallworld: can't open " + joined("data", name) + ": " + reason + "\n" +
+                                   stopLine(joined("data", name)));
             EXPECT_EQ(w.names().size(), 2u) << "no result file";
         };
     };
@@ -209,7 +210,8 @@ TEST(BadInput, StandardOutputThatCannotBeWritten) {
         {"/dev/full and an early stop: the status stays 2", [](Workspace& w) { w.pair("n", "x", "2"); },
          {"data"}, 2,
          [](const Workspace& w, const ToolRun& run) {
-             EXPECT_EQ(run.err, "smallworld: can't read a number from data/n_lambda.txt: no number\n");
+             EXPECT_EQ(run.err, "smallworld: can't read a number from data/n_lambda.txt: no number\n" +
+                                    stopLine("data/n_lambda.txt"));
              EXPECT_EQ(w.names().size(), 2u);
          },
          "", "/dev/full"},
@@ -247,10 +249,13 @@ TEST(BadInput, FaultsNeverPassForACompleteRun) {
          "smallworld: can't list data: Input/output error\n", oldResult},
         {"a lambda file without permission", "open:EACCES:1:n_lambda.txt", -1, 2,
          stoppedAt + "Can't open\tdata/n_lambda.txt\n",
-         "smallworld: can't open data/n_lambda.txt: Permission denied\n", oldResult},
+         "smallworld: can't open data/n_lambda.txt: Permission denied\n" + stopLine("data/n_lambda.txt"),
+         oldResult},
         {"an I/O error reading the gamma file", "read:EIO:2", -1, 2,
          stoppedAt + "Can't read a number from\tdata/n_gamma.txt\n",
-         "smallworld: can't read a number from data/n_gamma.txt: Input/output error\n", oldResult},
+         "smallworld: can't read a number from data/n_gamma.txt: Input/output error\n" +
+             stopLine("data/n_gamma.txt"),
+         oldResult},
         {"a read-only data directory", "open:EROFS:1:.smallworld-", -1, 3, complete,
          "smallworld: can't write data/n_smallWorld.txt: Read-only file system\n", oldResult},
         {"a full disk", "write:ENOSPC:1", -1, 3, complete,

@@ -55,7 +55,7 @@ TEST(EndToEnd, DirectoryThatCannotBeOpened) {
 TEST(EndToEnd, EmptyDirectoryWarnsAndPrintsAnEmptyTable) {
     Workspace w;
     writeFile(w.data / "readme.markdown", "x");
-    const ToolRun run = w.run({"data", "ignored", "arguments"});
+    const ToolRun run = w.run({"data"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, counts(0, 0) + kTableHead + kClosing);
     EXPECT_EQ(run.err, kLackLambda + kLackGamma);
@@ -196,7 +196,11 @@ TEST(EndToEnd, EarlyStopAtAFileThatCannotBeUsed) {
         const ToolRun run = w.run();
         EXPECT_EQ(run.status, 2) << c.what;
         EXPECT_EQ(run.out, counts(1, 1) + heading("data", "bad") + c.line + "\n") << c.what;
-        EXPECT_TRUE(linesMatch(run.err, c.diagnostic + "\n")) << c.what;
+        const std::string stoppedAt = c.line.substr(c.line.find('\t') + 1);
+        EXPECT_TRUE(linesMatch(run.err, c.diagnostic + "\nsmallworld: stopped at " + stoppedAt +
+                                            "; no result file was written (--keep-going evaluates the "
+                                            "other pairs)\n"))
+            << c.what;
         EXPECT_EQ(w.names().size(), 2u) << c.what << ": no result file";
     }
 }
@@ -230,7 +234,7 @@ TEST(EndToEnd, HelpAndVersion) {
     for (const char* option : {"-h", "--help"}) {
         const ToolRun run = w.run({option});
         EXPECT_EQ(run.status, 0) << option;
-        EXPECT_EQ(run.out.rfind("Usage: smallworld DATA_DIR\n", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind("Usage: smallworld [OPTION]... DATA_DIR...\n", 0), 0u) << run.out;
         EXPECT_NE(run.out.find("  3  the run completed"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
@@ -239,13 +243,13 @@ TEST(EndToEnd, HelpAndVersion) {
     EXPECT_EQ(version.out, "smallworld " SMALLWORLD_VERSION "\n");
     EXPECT_FALSE(fs::exists(w.root.path / "ZNQ_time_log")) << "no run took place";
 
-    // Only the first argument is an option; a directory of that name is
-    // reached through a path.
+    // Options come before the first data directory; a directory named like
+    // one is reached through a path or after "--".
     fs::create_directory(w.root.path / "--help");
     const ToolRun dir = w.run({std::string(".") + toolSeparator() + "--help"});
     EXPECT_EQ(dir.status, 0);
     EXPECT_EQ(dir.out.rfind("0 files within lambda value", 0), 0u) << dir.out;
-    EXPECT_EQ(w.run({"data", "--help"}).out.rfind("0 files within lambda value", 0), 0u);
+    EXPECT_EQ(w.run({"--", "--help"}).out.rfind("0 files within lambda value", 0), 0u);
 }
 
 // The example in the README is what the tool prints on examples/pipeline.

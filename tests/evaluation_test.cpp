@@ -116,13 +116,15 @@ TEST(Evaluation, StopsAtTheFirstFileItCannotUse) {
         EXPECT_EQ(text.find("third"), std::string::npos) << c.what;
         const std::string said = err.str();
         const std::string prefix = c.diagnostic + named + ": ";
+        const std::string stopped = "smallworld: stopped at " + named +
+                                    "; no result file was written (--keep-going evaluates the other pairs)\n";
         EXPECT_EQ(said.substr(0, prefix.size()), prefix) << c.what;
-        if (c.reason.empty()) {
-            EXPECT_GT(said.size(), prefix.size() + 1) << c.what << ": the system's reason";
-        } else {
-            EXPECT_EQ(said, prefix + c.reason + "\n") << c.what;
+        ASSERT_GT(said.size(), prefix.size() + stopped.size()) << c.what;
+        EXPECT_EQ(said.substr(said.size() - stopped.size()), stopped) << c.what;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(said, prefix + c.reason + "\n" + stopped) << c.what;
         }
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << c.what;
     }
 }
 

@@ -21,6 +21,12 @@ inline const std::string kTableHead =
 inline const std::string kClosing =
     "Already save each result to the corresponding file with .txt format...\n";
 
+// What an early stop adds on standard error after the failure's line.
+inline std::string stopLine(const std::string& path) {
+    return "smallworld: stopped at " + path +
+           "; no result file was written (--keep-going evaluates the other pairs)\n";
+}
+
 inline std::string counts(int lambdas, int gammas) {
     return std::to_string(lambdas) + " files within lambda value to be processed.\n" +
            std::to_string(gammas) + " files within gamma value to be processed.\nMatching....\n";

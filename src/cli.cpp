@@ -1,0 +1,129 @@
+#include "cli.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string_view>
+
+#include "diagnostics.h"
+#include "driver.h"
+#include "os.h"
+#include "rundata.h"
+#include "usage.h"
+
+namespace smallworld {
+namespace {
+
+// Console text that could not be written (a full disk, a closed stream) is a
+// failure too, even where every result file was written.
+int checkOutput(int status, std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (!out && status == kExitComplete) {
+        err << "smallworld: write error on standard output" << std::endl;
+        return kExitNotWritten;
+    }
+    return status;
+}
+
+int writeTable(const std::string& path, const std::vector<TableRow>& rows, std::ostream& err) {
+    const os::ReplaceOutcome outcome = os::replaceFile(path, formatTable(rows));
+    if (!outcome.strayTemporary.empty()) {
+        diagnostics::cantRemove(err, outcome.strayTemporary, outcome.strayReason);
+    }
+    if (!outcome.written) {
+        diagnostics::cantWrite(err, path, outcome.reason);
+        return kExitNotWritten;
+    }
+    return kExitComplete;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char** argv, std::ostream& err) {
+    CommandLine line;
+    int k = 1;
+    for (; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        if (argument.size() < 2 || argument[0] != '-') {
+            break;  // the first data directory ("-" alone is one too)
+        }
+        if (argument == "--") {
+            ++k;
+            break;
+        }
+        if (argument == "-h" || argument == "--help") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (argument == "--version") {
+            line.action = CommandLine::Action::Version;
+            return line;
+        }
+        if (argument == "-k" || argument == "--keep-going") {
+            line.keepGoing = true;
+        } else if (argument == "--table") {
+            if (k + 1 == argc) {
+                diagnostics::missingFileName(err, argument);
+                line.action = CommandLine::Action::Error;
+                return line;
+            }
+            line.tablePath = argv[++k];
+        } else if (argument.rfind("--table=", 0) == 0) {
+            if (argument.size() == 8) {
+                diagnostics::missingFileName(err, "--table");
+                line.action = CommandLine::Action::Error;
+                return line;
+            }
+            line.tablePath = std::string(argument.substr(8));
+        } else {
+            diagnostics::unknownOption(err, argument);
+            line.action = CommandLine::Action::Error;
+            return line;
+        }
+    }
+    line.dataDirs.assign(argv + k, argv + argc);
+    return line;
+}
+
+int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    const CommandLine line = parseCommandLine(argc, argv, err);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        printUsage(out);
+        return checkOutput(kExitComplete, out, err);
+    case CommandLine::Action::Version:
+        printVersion(out);
+        return checkOutput(kExitComplete, out, err);
+    case CommandLine::Action::Error:
+        return kExitNoDirectory;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    // Opened for appending and never written: earlier tools of the pipeline
+    // share this log, so it is created when absent and otherwise left alone.
+    std::ofstream timeLog("ZNQ_time_log", std::ios::app | std::ios::binary);
+
+    RunOptions options;
+    options.keepGoing = line.keepGoing;
+    std::vector<TableRow> rows;
+    std::vector<TableRow>* tableRows = line.tablePath ? &rows : nullptr;
+    int status = kExitComplete;
+    if (line.dataDirs.empty()) {
+        status = runSmallWorld(nullptr, options, out, err, tableRows);
+    }
+    for (std::size_t d = 0; d < line.dataDirs.size(); ++d) {
+        const int runStatus = runSmallWorld(line.dataDirs[d].c_str(), options, out, err, tableRows);
+        // "can't open DIR" has no line end of its own; the next run's report
+        // starts on a line of its own.
+        if (runStatus == kExitNoDirectory && d + 1 < line.dataDirs.size()) {
+            out << std::endl;
+        }
+        status = std::max(status, runStatus);
+    }
+    if (line.tablePath) {
+        status = std::max(status, writeTable(*line.tablePath, rows, err));
+    }
+    return checkOutput(status, out, err);
+}
+
+}  // namespace smallworld

@@ -1,0 +1,37 @@
+// The table of every network of a run (--table FILE): one tab-separated row
+// per pair and per file without a partner, for statistics tools to load.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rundata.h"
+
+namespace smallworld {
+
+struct TableRow {
+    std::string directory;  // as given
+    std::string network;    // the result stem, or a gamma file's name up to its last underscore
+    bool hasLambda;
+    bool hasGamma;
+    bool hasSigma;
+    double lambda;
+    double gamma;
+    double sigma;
+    const char* status;
+};
+
+// Adds the rows of one run over dataDir, sorted by network name byte for
+// byte. writtenList tells, per evaluated pair in pair order, whether its
+// result file was written; it is empty when no result file was written.
+void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const ScanResult& scan,
+                  const PairingResult& pairing, const EvaluationResult& evaluation,
+                  const std::vector<bool>& writtenList);
+
+// The whole table: a heading line, then the rows, each line ending in a line
+// feed. Numbers are in their shortest form that reads back the same; unknown
+// ones are empty; tab, line feed, carriage return and backslash in a field
+// are escaped as \t, \n, \r and \\.
+std::string formatTable(const std::vector<TableRow>& rows);
+
+}  // namespace smallworld

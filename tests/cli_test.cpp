@@ -1,0 +1,145 @@
+// The command line of batch runs, end to end: --keep-going, --table, several
+// data directories, and options told from directories.
+#include <gtest/gtest.h>
+
+#include "workspace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool hasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+std::string lastLine(const std::string& text) {
+    const std::size_t start = text.rfind('\n', text.size() - 2);
+    return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+}  // namespace
+
+TEST(CommandLine, KeepGoingEvaluatesEveryOtherPair) {
+    for (const char* option : {"-k", "--keep-going"}) {
+        SCOPED_TRACE(option);
+        Workspace w;
+        w.pair("a", "1", "2");
+        w.pair("b", "", "1");      // an empty lambda file
+        writeFile(w.data / "c_lambda.txt", "1");
+        fs::create_directory(w.data / "c_gamma.txt");  // a gamma "file" that is a directory
+        w.pair("d", "1", "4");
+        writeFile(w.data / "b_smallWorld.txt", "old\n");
+        const ToolRun run = w.run({option, "data"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(hasLine(run.out, "Can't read a number from\t" + joined("data", "b_lambda.txt")));
+        EXPECT_TRUE(hasLine(run.out, "Can't open\t" + joined("data", "c_gamma.txt")));
+        EXPECT_TRUE(hasLine(run.out, " a          2"));
+        EXPECT_TRUE(hasLine(run.out, " d          4"));
+        EXPECT_EQ(run.out.find(" b   "), std::string::npos) << "a skipped pair is not in the table";
+        EXPECT_EQ(run.out.substr(run.out.size() - kClosing.size()), kClosing);
+        EXPECT_TRUE(hasLine(run.err, "smallworld: can't read a number from " + joined("data", "b_lambda.txt") +
+                                         ": empty file"));
+        EXPECT_NE(run.err.find("smallworld: can't open " + joined("data", "c_gamma.txt") + ": "),
+                  std::string::npos);
+        EXPECT_EQ(run.err.find("stopped at"), std::string::npos);
+        EXPECT_EQ(lastLine(run.err), "smallworld: 2 of 4 pairs in data could not be evaluated\n");
+        EXPECT_EQ(readFile(w.data / "a_smallWorld.txt"), "2\n");
+        EXPECT_EQ(readFile(w.data / "d_smallWorld.txt"), "4\n");
+        EXPECT_EQ(readFile(w.data / "b_smallWorld.txt"), "old\n") << "nothing is deleted";
+        EXPECT_FALSE(fs::exists(w.data / "c_smallWorld.txt"));
+    }
+}
+
+TEST(CommandLine, ATableOfEveryNetworkAcrossDataDirectories) {
+    Workspace w;
+    const fs::path one = w.root.path / "one";
+    const fs::path two = w.root.path / "two";
+    fs::create_directory(one);
+    fs::create_directory(two);
+    writeFile(one / "a_lambda.txt", "0.1");
+    writeFile(one / "a_gamma.txt", "1e7");
+    writeFile(one / "z_lambda.txt", "1");
+    writeFile(one / "y_extra_gamma.txt", "1");
+    for (const auto& [net, gamma] : {std::pair{"p", "1"}, {"q", "x"}, {"r", "3"}}) {
+        writeFile(two / (std::string(net) + "_lambda.txt"), "1");
+        writeFile(two / (std::string(net) + "_gamma.txt"), gamma);
+    }
+    const ToolRun run = w.run({"--table", "t.tsv", "one", "missing", "two"});
+    EXPECT_EQ(run.status, 2) << "the highest status of the runs";
+
+    // Each directory gets its whole report, in the order given.
+    const std::size_t missing = run.out.find("\ncan't open missing\n");
+    ASSERT_NE(missing, std::string::npos) << run.out;
+    EXPECT_LT(run.out.find(joined("one", "a_lambda.txt")), missing);
+    EXPECT_EQ(run.out.compare(missing + 20, counts(3, 3).size(), counts(3, 3)), 0) << run.out;
+    EXPECT_EQ(readFile(one / "a_smallWorld.txt"), "1e+008\n");
+
+    // In "two" the run stopped at q: the pairs before it were evaluated but
+    // not written, those after it not evaluated.
+    const std::size_t stop = run.out.find(heading("two", "q"));
+    ASSERT_NE(stop, std::string::npos);
+    const auto rowOf = [&](const std::string& net, const std::string& values) {
+        const bool before = run.out.find(heading("two", net)) < stop;
+        return "two\t" + net + "\t" + (before ? values + "\tnot written" : "\t\t\tnot evaluated") + "\n";
+    };
+    EXPECT_EQ(readFile(w.root.path / "t.tsv"),
+              "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\n"
+              "one\ta\t0.1\t1e+07\t1e+08\tok\n"
+              "one\ty_extra\t\t\t\tno lambda file\n"
+              "one\tz\t\t\t\tno gamma file\n" +
+                  rowOf("p", "1\t1\t1") + "two\tq\t1\t\t\tno number in gamma file\n" + rowOf("r", "1\t3\t3"));
+
+    // With --keep-going, written as --table=FILE.
+    const ToolRun kept = w.run({"--table=t.tsv", "-k", "two"});
+    EXPECT_EQ(kept.status, 2);
+    EXPECT_EQ(readFile(w.root.path / "t.tsv"),
+              "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\n"
+              "two\tp\t1\t1\t1\tok\n"
+              "two\tq\t1\t\t\tno number in gamma file\n"
+              "two\tr\t1\t3\t3\tok\n");
+}
+
+TEST(CommandLine, ATableThatCannotBeWritten) {
+    Workspace w;
+    w.pair("n", "1", "2");
+    fs::create_directory(w.root.path / "taken");
+    const ToolRun run = w.run({"--table", "taken", "data"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(linesMatch(run.err, "smallworld: can't write taken: *\n"));
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
+    EXPECT_TRUE(fs::is_directory(w.root.path / "taken"));
+}
+
+TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
+    const std::string tryHelp = "Try 'smallworld --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        bool runsData;  // data/ is evaluated
+        bool runsDashK;  // the directory named "-k" is evaluated
+    };
+    const Case cases[] = {
+        {{"-v", "data"}, 1, "smallworld: unknown option '-v'\n" + tryHelp, false, false},
+        {{"-k", "--tabel=x", "data"}, 1, "smallworld: unknown option '--tabel=x'\n" + tryHelp, false, false},
+        {{"--table"}, 1, "smallworld: option '--table' needs a file name\n" + tryHelp, false, false},
+        {{"--", "-k"}, 0, "", false, true},
+        {{"-k", "--", "-k"}, 0, "", false, true},
+        {{"-k", "-k", "data"}, 0, "", true, false},
+        {{"data", "-k"}, 0, "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+        Workspace w;
+        w.pair("n", "1", "2");
+        fs::create_directory(w.root.path / "-k");
+        writeFile(w.root.path / "-k" / "m_lambda.txt", "1");
+        writeFile(w.root.path / "-k" / "m_gamma.txt", "3");
+        const ToolRun run = w.run(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(fs::exists(w.root.path / "ZNQ_time_log"), c.runsData || c.runsDashK);
+        EXPECT_EQ(fs::exists(w.data / "n_smallWorld.txt"), c.runsData);
+        EXPECT_EQ(fs::exists(w.root.path / "-k" / "m_smallWorld.txt"), c.runsDashK);
+    }
+}
