@@ -235,7 +235,7 @@ TEST(EndToEnd, HelpAndVersion) {
         const ToolRun run = w.run({option});
         EXPECT_EQ(run.status, 0) << option;
         EXPECT_EQ(run.out.rfind("Usage: smallworld [OPTION]... DATA_DIR...\n", 0), 0u) << run.out;
-        EXPECT_NE(run.out.find("  3  the run completed"), std::string::npos);
+        EXPECT_NE(run.out.find("  -k, --keep-going"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
     const ToolRun version = w.run({"--version"});
