@@ -2,14 +2,23 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "os.h"
 
 namespace smallworld {
 namespace {
 
-// Longer numbers are refused rather than held in memory.
-constexpr std::size_t kMaxTokenLength = 65536;
+// Significant digits kept of a mantissa: more than the 767 that can decide
+// how a decimal number rounds to a double.
+constexpr std::size_t kKeptDigits = 800;
+
+// Exponents beyond this give zero or infinity whatever the digits; holding
+// them there keeps the arithmetic from overflowing.
+constexpr std::int64_t kExponentLimit = 1000000000;
+
+// Stands for a character outside ASCII: no part of a number or a blank.
+constexpr char kOtherCharacter = '\x80';
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -19,13 +28,34 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-void append(NumberParser& parser, char c) {
-    if (parser.token.size() == kMaxTokenLength) {
-        parser.tooLong = true;
-        parser.stage = NumberParser::Stage::Done;
+char lowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+void takeMantissaDigit(NumberParser& parser, char c) {
+    parser.foundMantissa = true;
+    if (c != '0') {
+        parser.nonZeroDigit = true;
+    }
+    if (parser.digits.empty() && c == '0') {
+        // A leading zero: a place of its own only after the point.
+        parser.fractionPlaces += parser.foundPoint ? 1 : 0;
         return;
     }
-    parser.token += c;
+    if (parser.digits.size() < kKeptDigits) {
+        parser.digits += c;
+        parser.fractionPlaces += parser.foundPoint ? 1 : 0;
+        return;
+    }
+    // Beyond the kept digits only the places count, and whether any of the
+    // dropped digits was not zero.
+    parser.droppedNonZero = parser.droppedNonZero || c != '0';
+    parser.droppedIntegerPlaces += parser.foundPoint ? 0 : 1;
+}
+
+void takeExponentDigit(NumberParser& parser, char c) {
+    ++parser.exponentDigits;
+    parser.exponent = std::min(parser.exponent * 10 + (c - '0'), kExponentLimit);
 }
 
 // Handles c in the current stage; returns false when c is left for the next
@@ -40,37 +70,44 @@ bool step(NumberParser& parser, char c) {
         parser.stage = Stage::Sign;
         return false;
     case Stage::Sign:
-        parser.stage = Stage::LeadingZeros;
+        parser.stage = Stage::AfterSign;
         if (c == '+' || c == '-') {
-            append(parser, c);
+            parser.negative = c == '-';
             return true;
         }
         return false;
-    case Stage::LeadingZeros:
-        // A run of leading zeros is kept as one.
-        if (c == '0') {
-            if (!parser.foundMantissa) {
-                append(parser, c);
-                parser.foundMantissa = true;
-            }
+    case Stage::AfterSign:
+        parser.stage = lowerCase(c) == 'i' || lowerCase(c) == 'n' ? Stage::Word : Stage::Body;
+        return false;
+    case Stage::Word: {
+        // inf, infinity or nan, in any case; the longest that matches.
+        const std::string candidate = parser.word + lowerCase(c);
+        const bool infinity = std::string_view("infinity").substr(0, candidate.size()) == candidate;
+        const bool nan = std::string_view("nan").substr(0, candidate.size()) == candidate;
+        if (!infinity && !nan) {
+            parser.stage = Stage::Done;
             return true;
         }
-        parser.stage = Stage::Body;
-        return false;
+        parser.word = candidate;
+        if (candidate == "infinity" || candidate == "nan") {
+            parser.stage = Stage::Done;
+        }
+        return true;
+    }
     case Stage::Body:
         if (isDigit(c)) {
-            append(parser, c);
-            parser.foundMantissa = true;
-            if (c != '0' && !parser.foundExponent) {
-                parser.nonZeroDigit = true;
+            if (parser.foundExponent) {
+                takeExponentDigit(parser, c);
+            } else {
+                takeMantissaDigit(parser, c);
             }
         } else if (c == '.' && !parser.foundPoint && !parser.foundExponent) {
-            append(parser, c);
             parser.foundPoint = true;
         } else if ((c == 'e' || c == 'E') && !parser.foundExponent && parser.foundMantissa) {
-            append(parser, 'e');
             parser.foundExponent = true;
             parser.stage = Stage::ExponentSign;
+        } else if (c == ',') {
+            parser.stage = Stage::Comma;
         } else {
             parser.stage = Stage::Done;
         }
@@ -78,45 +115,86 @@ bool step(NumberParser& parser, char c) {
     case Stage::ExponentSign:
         parser.stage = Stage::Body;
         if (c == '+' || c == '-') {
-            append(parser, c);
+            parser.negativeExponent = c == '-';
             return true;
         }
         return false;
+    case Stage::Comma:
+        // "1,5" is a number written with a decimal comma, not 1 and a 5.
+        parser.decimalComma = isDigit(c);
+        parser.stage = Stage::Done;
+        return true;
     case Stage::Done:
         break;
     }
     return true;
 }
 
-}  // namespace
+const char* finishWord(const NumberParser& parser, double& value) {
+    const std::string& word = parser.word;
+    if (word.size() >= 3 && word.compare(0, 3, "inf") == 0) {
+        value = std::numeric_limits<double>::infinity();
+    } else if (word == "nan") {
+        value = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        return "no number";
+    }
+    value = parser.negative ? -value : value;
+    return nullptr;
+}
 
-bool feedNumber(NumberParser& parser, std::string_view bytes) {
-    for (const char c : bytes) {
-        while (!step(parser, c)) {
+// Whether the first bytes are, or may still become, a byte-order mark.
+bool mayBeByteOrderMark(const unsigned char* bytes, int count) {
+    static const unsigned char marks[3][3] = {{0xEF, 0xBB, 0xBF}, {0xFF, 0xFE, 0}, {0xFE, 0xFF, 0}};
+    static const int lengths[3] = {3, 2, 2};
+    for (int m = 0; m < 3; ++m) {
+        bool same = count <= lengths[m];
+        for (int k = 0; same && k < count; ++k) {
+            same = bytes[k] == marks[m][k];
         }
-        if (parser.stage == NumberParser::Stage::Done) {
+        if (same) {
             return true;
         }
     }
     return false;
 }
 
+}  // namespace
+
+bool feedNumber(NumberParser& parser, std::string_view text) {
+    for (const char c : text) {
+        while (!step(parser, c)) {
+        }
+        if (parser.stage == NumberParser::Stage::Done) {
+            return true;
+        }
+    }
+    return parser.stage == NumberParser::Stage::Done;
+}
+
 const char* finishNumber(const NumberParser& parser, double& value) {
-    if (parser.tooLong) {
-        return "number too long";
+    if (!parser.word.empty() || parser.stage == NumberParser::Stage::Word) {
+        return finishWord(parser, value);
     }
-    if (parser.token.empty()) {
-        return "no number";
+    if (!parser.foundMantissa || (parser.foundExponent && parser.exponentDigits == 0)) {
+        return "no number";  // "", ".", "-", "1e" and "1e+" are no numbers
     }
-    // The token holds only signs, digits, '.' and 'e', so strtod reads no
-    // "inf", "nan" or hexadecimal form; it must take the whole token, as the
-    // stream extraction requires ("1e" and "." are no numbers).
-    const char* begin = parser.token.c_str();
-    char* end = nullptr;
-    value = std::strtod(begin, &end);
-    if (end != begin + parser.token.size()) {
-        return "no number";
+    if (parser.decimalComma) {
+        return "decimal comma";
     }
+    // digits x 10^places, with a final 1 standing for the dropped digits that
+    // were not zero: strtod then rounds as it would the whole number.
+    std::int64_t places = (parser.negativeExponent ? -parser.exponent : parser.exponent) -
+                          parser.fractionPlaces + parser.droppedIntegerPlaces;
+    std::string text = parser.negative ? "-" : "";
+    text += parser.digits.empty() ? "0" : parser.digits;
+    if (parser.droppedNonZero) {
+        text += '1';
+        --places;
+    }
+    places = std::max(-kExponentLimit, std::min(places, kExponentLimit));
+    text += 'e' + std::to_string(places);
+    value = std::strtod(text.c_str(), nullptr);
     if (std::isinf(value)) {
         return "number out of range";
     }
@@ -134,9 +212,68 @@ std::optional<double> finishNumber(const NumberParser& parser) {
     return value;
 }
 
-std::optional<double> extractNumber(std::string_view text) {
+bool feedText(TextDecoder& decoder, NumberParser& parser, std::string_view bytes) {
+    using Encoding = TextDecoder::Encoding;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        switch (decoder.encoding) {
+        case Encoding::Bytes:
+            return feedNumber(parser, bytes.substr(k));
+        case Encoding::Unknown:
+            decoder.held[decoder.heldCount++] = byte;
+            if (!mayBeByteOrderMark(decoder.held, decoder.heldCount)) {
+                decoder.encoding = Encoding::Bytes;
+                const std::string held(decoder.held, decoder.held + decoder.heldCount);
+                decoder.heldCount = 0;
+                if (feedNumber(parser, held)) {
+                    return true;
+                }
+            } else if (decoder.heldCount == 3 || (decoder.heldCount == 2 && decoder.held[0] != 0xEF)) {
+                decoder.encoding = decoder.held[0] == 0xEF   ? Encoding::Bytes
+                                   : decoder.held[0] == 0xFF ? Encoding::Utf16LittleEndian
+                                                             : Encoding::Utf16BigEndian;
+                decoder.heldCount = 0;
+            }
+            break;
+        case Encoding::Utf16LittleEndian:
+        case Encoding::Utf16BigEndian:
+            decoder.held[decoder.heldCount++] = byte;
+            if (decoder.heldCount == 2) {
+                const bool little = decoder.encoding == Encoding::Utf16LittleEndian;
+                const unsigned low = little ? decoder.held[0] : decoder.held[1];
+                const unsigned high = little ? decoder.held[1] : decoder.held[0];
+                const unsigned unit = high << 8 | low;
+                decoder.heldCount = 0;
+                const char c = unit < 0x80 ? static_cast<char>(unit) : kOtherCharacter;
+                if (feedNumber(parser, std::string_view(&c, 1))) {
+                    return true;
+                }
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+void finishText(TextDecoder& decoder, NumberParser& parser) {
+    if (decoder.heldCount == 0) {
+        return;
+    }
+    // The start of a byte-order mark that the file did not finish is text;
+    // half a UTF-16 code unit is a character outside ASCII.
+    const std::string held = decoder.encoding == TextDecoder::Encoding::Unknown
+                                 ? std::string(decoder.held, decoder.held + decoder.heldCount)
+                                 : std::string(1, kOtherCharacter);
+    decoder.heldCount = 0;
+    feedNumber(parser, held);
+}
+
+std::optional<double> extractNumber(std::string_view content) {
+    TextDecoder decoder;
     NumberParser parser;
-    feedNumber(parser, text);
+    if (!feedText(decoder, parser, content)) {
+        finishText(decoder, parser);
+    }
     return finishNumber(parser);
 }
 
@@ -146,9 +283,11 @@ ReadOutcome readNumberFile(const std::string& path) {
     if (!os::openRegularFile(path, file, reason)) {
         return ReadOutcome{ReadStatus::CannotOpen, 0.0, reason};
     }
+    TextDecoder decoder;
     NumberParser parser;
     char buffer[4096];
     std::uint64_t total = 0;
+    bool ended = false;
     // Stops at the end of the number, or at the size the file had when it was
     // opened, which saves the read that would only find the end. A size of 0
     // may be wrong (files of /proc), so such a file is read to its end.
@@ -162,7 +301,8 @@ ReadOutcome readNumberFile(const std::string& path) {
             break;
         }
         total += static_cast<std::uint64_t>(count);
-        if (feedNumber(parser, std::string_view(buffer, static_cast<std::size_t>(count)))) {
+        if (feedText(decoder, parser, std::string_view(buffer, static_cast<std::size_t>(count)))) {
+            ended = true;
             break;
         }
     }
@@ -172,6 +312,9 @@ ReadOutcome readNumberFile(const std::string& path) {
     }
     if (total == 0) {
         return ReadOutcome{ReadStatus::NoNumber, 0.0, "empty file"};
+    }
+    if (!ended) {
+        finishText(decoder, parser);
     }
     double value = 0.0;
     if (const char* noNumber = finishNumber(parser, value)) {

@@ -1,41 +1,73 @@
 // Reads the one number of a lambda file or gamma file: leading white space
 // is skipped, then a decimal number is taken as the standard stream
-// extraction of a double takes it in the classic locale, and the rest of the
-// file is ignored.
+// extraction of a double takes it in the classic locale, or one of the words
+// inf, infinity and nan; the rest of the file is ignored. A UTF-8 byte-order
+// mark is skipped, and a file that starts with a UTF-16 byte-order mark is
+// read as the text it encodes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace smallworld {
 
-// The state of one extraction, fed with the file's bytes as they come.
+// The state of one extraction, fed with the text's characters as they come.
+// Memory stays bounded however long the number: only the significant digits
+// that can decide the rounding are kept.
 struct NumberParser {
-    enum class Stage { Blank, Sign, LeadingZeros, Body, ExponentSign, Done };
+    enum class Stage { Blank, Sign, AfterSign, Word, Body, ExponentSign, Comma, Done };
     Stage stage = Stage::Blank;
+    bool negative = false;
     bool foundMantissa = false;
     bool foundPoint = false;
     bool foundExponent = false;
-    bool nonZeroDigit = false;  // in the mantissa
-    bool tooLong = false;
-    std::string token;
+    bool negativeExponent = false;
+    bool nonZeroDigit = false;   // in the mantissa
+    bool droppedNonZero = false; // a non-zero digit beyond the kept ones
+    bool decimalComma = false;   // the number is followed by ',' and a digit
+    std::string digits;          // the mantissa's significant digits, without leading zeros
+    std::string word;            // the letters of inf, infinity or nan so far
+    std::int64_t fractionPlaces = 0;        // fraction digits up to the last kept one
+    std::int64_t droppedIntegerPlaces = 0;  // integer digits beyond the kept ones
+    std::int64_t exponentDigits = 0;
+    std::int64_t exponent = 0;              // saturates far beyond any double's range
 };
 
-// Takes the next bytes; returns true once the number has ended, when the
-// rest of the file need not be read.
-bool feedNumber(NumberParser& parser, std::string_view bytes);
+// Takes the next characters; returns true once the number has ended, when
+// the rest of the text need not be read.
+bool feedNumber(NumberParser& parser, std::string_view text);
 
-// The number, or nothing when there is none: no number at the first byte that
-// is not white space, a magnitude too large for a double, or one not zero but
-// too small to be held as anything but zero.
+// The number, or nothing when there is none: no number at the first character
+// that is not white space, a decimal comma, a magnitude too large for a
+// double, or one not zero but too small to be held as anything but zero.
 std::optional<double> finishNumber(const NumberParser& parser);
 
-// The same, with why there is no number: "no number", "number out of range"
-// or "number too long"; null when value holds the number.
+// The same, with why there is no number: "no number", "decimal comma" or
+// "number out of range"; null when value holds the number.
 const char* finishNumber(const NumberParser& parser, double& value);
 
-std::optional<double> extractNumber(std::string_view text);
+// Turns a value file's bytes, as they come, into the characters of its text:
+// a UTF-8 byte-order mark is skipped; after a UTF-16 byte-order mark (FF FE
+// little-endian, FE FF big-endian) each character is taken from its code
+// unit, and one outside ASCII becomes a byte that no number holds.
+struct TextDecoder {
+    enum class Encoding { Unknown, Bytes, Utf16LittleEndian, Utf16BigEndian };
+    Encoding encoding = Encoding::Unknown;
+    unsigned char held[3] = {0, 0, 0};
+    int heldCount = 0;
+};
+
+// Feeds the characters of the next bytes to parser; true once the number has
+// ended.
+bool feedText(TextDecoder& decoder, NumberParser& parser, std::string_view bytes);
+
+// Feeds what the decoder still holds at the end of the file.
+void finishText(TextDecoder& decoder, NumberParser& parser);
+
+// The number of a whole file's content.
+std::optional<double> extractNumber(std::string_view content);
 
 enum class ReadStatus { Read, CannotOpen, NoNumber };
 

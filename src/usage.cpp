@@ -15,6 +15,8 @@ void printUsage(std::ostream& out) {
            "\n"
            "Reads   DATA_DIR/<net>_lambda.txt   one number: the path length ratio, lambda\n"
            "        DATA_DIR/<net>_gamma.txt    one number: the clustering ratio, gamma\n"
+           "        (a decimal number in the C locale, or inf, infinity or nan in any case;\n"
+           "        UTF-8 or UTF-16 with a byte-order mark; 1,5 is refused as a decimal comma)\n"
            "Writes  DATA_DIR/<stem>_smallWorld.txt for each pair: sigma and a line feed,\n"
            "        <stem> being the lambda file's name up to its last underscore\n"
            "\n"

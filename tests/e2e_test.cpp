@@ -283,3 +283,42 @@ TEST(EndToEnd, ReadmeExampleIsCurrent) {
     };
     EXPECT_EQ(lines(run.err + run.out), lines(shown));
 }
+
+TEST(EndToEnd, ValueFilesAsAnalysisToolsWriteThem) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string lambda;
+        std::string gamma;
+        std::string sigma;
+    };
+    const Case cases[] = {
+        {"PowerShell's UTF-16 with CR LF, and a UTF-8 byte-order mark",
+         "\xFF\xFE" "1\0.\0" "5\0\r\0\n\0"s, "\xEF\xBB\xBF" "3\r\n", "2"},
+        {"an infinite path length", "inf\n", "1.5", "0"},
+        {"-Infinity", "-Infinity", "2", "-0"},
+        {"inf over inf", "Inf", "INF", "-nan"},
+        {"nan", "1", "NaN\n", "nan"},
+    };
+    for (const Case& c : cases) {
+        Workspace w;
+        w.pair("n", c.lambda, c.gamma);
+        const ToolRun run = w.run();
+        EXPECT_EQ(run.status, 0) << c.what;
+        EXPECT_EQ(run.err, "") << c.what;
+        EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + "Small world property equals " + c.sigma +
+                               "\n" + kTableHead + " n          " + c.sigma + "\n" + kClosing)
+            << c.what;
+        EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), c.sigma + "\n") << c.what;
+    }
+
+    // A decimal comma is no number, not 1 and the rest ignored.
+    Workspace w;
+    w.pair("n", "1,077352\n", "2");
+    const ToolRun run = w.run();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + "Can't read a number from\t" +
+                           joined("data", "n_lambda.txt") + "\n");
+    EXPECT_EQ(run.err, "smallworld: can't read a number from " + joined("data", "n_lambda.txt") +
+                           ": decimal comma\n" + stopLine(joined("data", "n_lambda.txt")));
+}

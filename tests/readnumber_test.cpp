@@ -16,10 +16,13 @@
 #endif
 
 using namespace smallworld;
+using namespace std::string_literals;
 
 TEST(ExtractNumber, ReadsTheLeadingNumberAsStreamExtractionDoes) {
     const std::optional<double> none;
-    const std::pair<const char*, std::optional<double>> cases[] = {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<std::string, std::optional<double>> cases[] = {
         {"2.0\r\n", 2.0},
         {"3.0", 3.0},
         {"0.75abc", 0.75},
@@ -38,7 +41,23 @@ TEST(ExtractNumber, ReadsTheLeadingNumberAsStreamExtractionDoes) {
         {"1.2.3", 1.2},
         {"4.9e-324", 4.9e-324},
         {"0e-999", 0.0},
-        {"1,5", 1.0},
+        {"1,5", none},
+        {"1,077352\n", none},
+        {"-2.5e3,1", none},
+        {"1.5, 2.5", 1.5},
+        {"1.5,x", 1.5},
+        {"1.5,", 1.5},
+        {"\xEF\xBB\xBF" "1.25\r\n", 1.25},
+        {"\xEF\xBB" "1", none},
+        {"\xEF" "1", none},
+        {"\xFF\xFE" "1\0.\0" "5\0\r\0\n\0"s, 1.5},
+        {"\xFE\xFF" "\0-\0" "2\0e\0" "1"s, -20.0},
+        {"\xFF\xFE" "2\0" "\xB2\0"s, 2.0},
+        {"\xFF\xFE" "2\x01" "5\0"s, none},
+        {"\xFF\xFE" " \0" "5"s, none},
+        {"\xFF\xFE" "5", none},
+        {"\xEF\xBB\xBF" "\xFF\xFE" "1", none},
+        {" 1\xEF\xBB\xBF", 1.0},
         {"1e", none},
         {"1e+", none},
         {"1e999", none},
@@ -51,16 +70,80 @@ TEST(ExtractNumber, ReadsTheLeadingNumberAsStreamExtractionDoes) {
         {"-", none},
         {"+.e5", none},
         {"e5", none},
-        {"inf", none},
-        {"nan", none},
+        {"inf", inf},
+        {"-Inf\n", -inf},
+        {"+INFINITY", inf},
+        {" infinity and more", inf},
+        {"infinit", inf},
+        {"infx", inf},
+        {"in", none},
+        {"nan", nan},
+        {"NaN", nan},
+        {"-nan", -nan},
+        {"nanny", nan},
+        {"NA", none},
+        {"None", none},
+        {"null", none},
+        {"n/a", none},
+        {"- inf", none},
+        {"3e0.5", 3.0},
+        {"2." + std::string(70000, '0'), 2.0},
+        {"1" + std::string(70000, '0') + "e-70000", 1.0},
+        {"0." + std::string(70000, '0') + "1e70001", 1.0},
+        // Rounding decided past the 767th significant digit: halfway between
+        // 1 and the next double, then just above it.
+        {"1.00000000000000011102230246251565404236316680908203125", 1.0},
+        {"1.00000000000000011102230246251565404236316680908203125" + std::string(2000, '0') + "1",
+         1.0000000000000002},
+        {std::string(1000, '9') + "e-999", 10.0},
         {"0x10", 0.0},
     };
     for (const auto& [text, expected] : cases) {
+        const std::string shown = text.size() > 60 ? text.substr(0, 60) + "..." : text;
         const std::optional<double> value = extractNumber(text);
-        ASSERT_EQ(value.has_value(), expected.has_value()) << '"' << text << '"';
+        ASSERT_EQ(value.has_value(), expected.has_value()) << '"' << shown << '"';
         if (expected) {
-            EXPECT_EQ(*value, *expected) << '"' << text << '"';
-            EXPECT_EQ(std::signbit(*value), std::signbit(*expected)) << '"' << text << '"';
+            if (std::isnan(*expected)) {
+                EXPECT_TRUE(std::isnan(*value)) << '"' << shown << '"';
+            } else {
+                EXPECT_EQ(*value, *expected) << '"' << shown << '"';
+            }
+            EXPECT_EQ(std::signbit(*value), std::signbit(*expected)) << '"' << shown << '"';
+        }
+    }
+}
+
+TEST(ExtractNumber, SaysWhyThereIsNoNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"word", "no number"}, {"1e", "no number"}, {"NA", "no number"},
+        {"1,077352", "decimal comma"}, {"1e999", "number out of range"}, {"1e-999", "number out of range"},
+    };
+    for (const auto& [text, reason] : cases) {
+        TextDecoder decoder;
+        NumberParser parser;
+        feedText(decoder, parser, text);
+        finishText(decoder, parser);
+        double value = 0;
+        EXPECT_STREQ(finishNumber(parser, value), reason) << text;
+    }
+}
+
+TEST(ExtractNumber, ByteOrderMarksAndUtf16SplitAnywhere) {
+    // A chunk may end inside the byte-order mark or inside a UTF-16 unit.
+    const std::pair<std::string, double> texts[] = {
+        {"\xEF\xBB\xBF 0.25x", 0.25},
+        {std::string("\xFF\xFE" "1\0.\0" "5\0\r\0\n\0", 12), 1.5},
+        {std::string("\xFE\xFF\0-\0" "7\0,\0 ", 10), -7.0},
+    };
+    for (const auto& [text, expected] : texts) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            TextDecoder decoder;
+            NumberParser parser;
+            if (!feedText(decoder, parser, std::string_view(text).substr(0, cut)) &&
+                !feedText(decoder, parser, std::string_view(text).substr(cut))) {
+                finishText(decoder, parser);
+            }
+            EXPECT_EQ(finishNumber(parser), expected) << cut;
         }
     }
 }
@@ -113,7 +196,7 @@ TEST(ReadNumberFile, ReadsAFileWhoseSizeIsGivenAsZero) {
 }
 #endif
 
-TEST(ReadNumberFile, ReadsPastLongRunsOfBlanksAndRefusesEndlessDigits) {
+TEST(ReadNumberFile, ReadsPastLongRunsOfBlanksAndDigits) {
     TempDir dir;
     writeFile(dir.path / "blanks.txt", std::string(1 << 20, ' ') + "\n2.5\n");
     EXPECT_EQ(readNumberFile((dir.path / "blanks.txt").string()).value, 2.5);
@@ -121,7 +204,7 @@ TEST(ReadNumberFile, ReadsPastLongRunsOfBlanksAndRefusesEndlessDigits) {
     writeFile(dir.path / "zeros.txt", std::string(1 << 20, '0') + "1");
     EXPECT_EQ(readNumberFile((dir.path / "zeros.txt").string()).value, 1.0);
 
-    // Held in bounded memory: a number of more than 64 KiB of text is refused.
-    writeFile(dir.path / "digits.txt", "1" + std::string(70000, '0') + "e-70000");
-    EXPECT_EQ(readNumberFile((dir.path / "digits.txt").string()).status, ReadStatus::NoNumber);
+    // Read in bounded memory, however long.
+    writeFile(dir.path / "digits.txt", "1" + std::string(1 << 20, '0') + "e-1048576");
+    EXPECT_EQ(readNumberFile((dir.path / "digits.txt").string()).value, 1.0);
 }
