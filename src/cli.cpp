@@ -40,6 +40,10 @@ int writeTable(const std::string& path, const std::vector<TableRow>& rows, std::
 
 CommandLine parseCommandLine(int argc, char** argv, std::ostream& err) {
     CommandLine line;
+    if (os::kWindows && argc > 1 && std::string_view(argv[1]) == "/?") {
+        line.action = CommandLine::Action::Help;  // as Windows users ask for it
+        return line;
+    }
     int k = 1;
     for (; k < argc; ++k) {
         const std::string_view argument = argv[k];

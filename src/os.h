@@ -7,25 +7,37 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace smallworld::os {
 
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
+constexpr bool kWindows = true;
 #else
 constexpr char kPathSeparator = '/';
+constexpr bool kWindows = false;
 #endif
 
 // The directory as typed, the separator, then the name: nothing is added,
-// removed or normalised, so "dir/" gives "dir//name".
+// removed or normalised, so "dir/" gives "dir//name". On Windows a bare drive
+// ("C:") names that drive's current directory, so "C:name" is in it.
 inline std::string joinPath(const std::string& directory, const std::string& name) {
+    const bool bareDrive = kWindows && directory.size() == 2 && directory[1] == ':';
     std::string path;
     path.reserve(directory.size() + 1 + name.size());
     path += directory;
-    path += kPathSeparator;
+    if (!bareDrive) {
+        path += kPathSeparator;
+    }
     path += name;
     return path;
 }
+
+// The arguments in UTF-8, the program's name first. On Windows they come
+// from the wide command line, and a trailing '"' is removed: no Windows name
+// holds one, and it is what the C runtime leaves of "C:\my data\".
+std::vector<std::string> commandLine(int argc, char** argv);
 
 // The system's text for its last error on this thread (strerror, or
 // FormatMessage on Windows), without a final period or line end: the reason

@@ -114,6 +114,10 @@ void keepPermissions(const std::string& path, int fd) {
 
 }  // namespace
 
+std::vector<std::string> commandLine(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 std::string errnoText(int code) {
     std::string text = std::strerror(code);
     while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == '\r')) {

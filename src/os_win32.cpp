@@ -1,29 +1,35 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdlib>
 #include <cstring>
 
+#include "dirreader/utf8_win32.h"
 #include "os.h"
 
 namespace smallworld::os {
 namespace {
 
+using dirreader::toUtf8;
+using dirreader::toWide;
+
 // The temporary being written, for the console control handler, which runs
 // on a thread of its own.
-char pendingTemporary[MAX_PATH * 4];
+wchar_t pendingTemporary[32768];
 volatile LONG hasPendingTemporary = 0;
 
 BOOL WINAPI removeTemporaryOnControl(DWORD) {
     if (hasPendingTemporary != 0) {
-        ::DeleteFileA(pendingTemporary);
+        ::DeleteFileW(pendingTemporary);
     }
     return FALSE;  // the default handler then ends the process
 }
 
-void rememberTemporary(const std::string& path) {
-    if (path.size() < sizeof pendingTemporary) {
-        std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
+void rememberTemporary(const std::wstring& path) {
+    if (path.size() < sizeof pendingTemporary / sizeof pendingTemporary[0]) {
+        std::wmemcpy(pendingTemporary, path.c_str(), path.size() + 1);
         ::InterlockedExchange(&hasPendingTemporary, 1);
     }
 }
@@ -48,8 +54,9 @@ bool writeAll(HANDLE file, std::string_view content) {
     return true;
 }
 
+// Up to the last separator, or the drive of a drive-relative path ("C:").
 std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/");
+    const std::size_t slash = path.find_last_of("\\/:");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -59,8 +66,8 @@ HANDLE createTemporary(const std::string& path, std::string& temporaryPath) {
     const std::string prefix = directoryOf(path) + ".smallworld-" + processId + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = prefix + std::to_string(counter++) + ".tmp";
-        const HANDLE file = ::CreateFileA(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = ::CreateFileW(toWide(temporaryPath.c_str()).c_str(), GENERIC_WRITE, 0,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) {
             return file;
         }
@@ -68,7 +75,46 @@ HANDLE createTemporary(const std::string& path, std::string& temporaryPath) {
     return INVALID_HANDLE_VALUE;
 }
 
+// Another program (a virus scanner, the search indexer) may hold the result
+// file open for a moment: the rename is tried again for about a second.
+bool moveOver(const std::wstring& from, const std::wstring& to) {
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+            return true;
+        }
+        const DWORD reason = ::GetLastError();
+        if ((reason != ERROR_ACCESS_DENIED && reason != ERROR_SHARING_VIOLATION) || attempt == 20) {
+            return false;
+        }
+        ::Sleep(50);
+        ::SetLastError(reason);
+    }
+}
+
+UINT consoleCodePage = 0;
+
+void restoreConsoleCodePage() {
+    ::SetConsoleOutputCP(consoleCodePage);
+}
+
 }  // namespace
+
+std::vector<std::string> commandLine(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> arguments;
+    for (int k = 0; k < count; ++k) {
+        arguments.push_back(toUtf8(wide[k]));
+        if (k > 0 && arguments.back().size() > 1 && arguments.back().back() == '"') {
+            arguments.back().pop_back();
+        }
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
 
 std::string errnoText(int code) {
     std::string text = std::strerror(code);
@@ -80,21 +126,22 @@ std::string errnoText(int code) {
 
 std::string lastErrorText() {
     const DWORD code = ::GetLastError();
-    char buffer[512];
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, code, 0, buffer, sizeof buffer, nullptr);
-    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' ||
-                          buffer[length - 1] == ' ' || buffer[length - 1] == '.')) {
+    wchar_t buffer[512];
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, code, 0, buffer, 512, nullptr);
+    while (length > 0 && (buffer[length - 1] == L'\n' || buffer[length - 1] == L'\r' ||
+                          buffer[length - 1] == L' ' || buffer[length - 1] == L'.')) {
         --length;
     }
     if (length == 0) {
         return "error " + std::to_string(code);
     }
-    return std::string(buffer, length);
+    buffer[length] = L'\0';
+    return toUtf8(buffer);
 }
 
 bool openRegularFile(const std::string& path, InputFile& file, std::string& reason) {
-    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ,
+    const HANDLE handle = ::CreateFileW(toWide(path.c_str()).c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -139,7 +186,8 @@ ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
         outcome.reason = lastErrorText();
         return outcome;
     }
-    rememberTemporary(temporaryPath);
+    const std::wstring wideTemporary = toWide(temporaryPath.c_str());
+    rememberTemporary(wideTemporary);
     bool done = writeAll(file, content);
     if (!done) {
         outcome.reason = lastErrorText();
@@ -148,13 +196,11 @@ ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
         outcome.reason = lastErrorText();
         done = false;
     }
-    if (done &&
-        ::MoveFileExA(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+    if (done && !moveOver(wideTemporary, toWide(path.c_str()))) {
         outcome.reason = lastErrorText();
         done = false;
     }
-    if (!done && !::DeleteFileA(temporaryPath.c_str()) &&
-        ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+    if (!done && !::DeleteFileW(wideTemporary.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
         outcome.strayTemporary = temporaryPath;
         outcome.strayReason = lastErrorText();
     }
@@ -165,8 +211,12 @@ ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
 
 void guardProcess() {
     // Windows gives a new file a handle of its own, never a standard one;
-    // only the interrupts need a handler.
+    // the interrupts need a handler, and a console shows the UTF-8 text.
     ::SetConsoleCtrlHandler(removeTemporaryOnControl, TRUE);
+    consoleCodePage = ::GetConsoleOutputCP();
+    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit(restoreConsoleCodePage);
+    }
 }
 
 }  // namespace smallworld::os

@@ -81,8 +81,8 @@ DirEntry* readdir(DirStream* stream) {
         }
     }
     DirEntry& entry = stream->entry;
-    std::strncpy(entry.d_name, stream->findData.cFileName, kMaxPath);
-    entry.d_name[kMaxPath] = '\0';
+    std::strncpy(entry.d_name, stream->findData.cFileName, kMaxName);
+    entry.d_name[kMaxName] = '\0';
     entry.d_namlen = static_cast<std::int32_t>(std::strlen(entry.d_name));
     const std::uint32_t attributes = stream->findData.dwFileAttributes;
     if ((attributes & kAttributeDevice) != 0) {

@@ -15,7 +15,7 @@ constexpr std::int32_t kTypeDirectory = 0x4000;
 constexpr std::int32_t kTypeRegular = 0x8000;
 
 struct DirEntry {
-    char d_name[kMaxPath + 1];
+    char d_name[kMaxName + 1];  // UTF-8
     std::int32_t d_namlen;
     std::int32_t d_type;
 };

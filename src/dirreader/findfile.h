@@ -14,20 +14,25 @@ namespace dirreader {
 #ifdef _WIN32
 constexpr std::uint32_t kMaxPath = MAX_PATH;
 constexpr char kSeparator = '\\';
-using FindData = WIN32_FIND_DATAA;
 constexpr std::uint32_t kAttributeDirectory = FILE_ATTRIBUTE_DIRECTORY;
 constexpr std::uint32_t kAttributeDevice = FILE_ATTRIBUTE_DEVICE;
 #else
 // Windows' MAX_PATH, kept so that paths are limited alike on every platform.
 constexpr std::uint32_t kMaxPath = 260;
 constexpr char kSeparator = '/';
-struct FindData {
-    std::uint32_t dwFileAttributes;
-    char cFileName[kMaxPath];
-};
 constexpr std::uint32_t kAttributeDirectory = 0x10;
 constexpr std::uint32_t kAttributeDevice = 0x40;
 #endif
+
+// Names are UTF-8 inside the tool. A Windows name of up to MAX_PATH UTF-16
+// units takes up to three bytes a unit in UTF-8.
+constexpr std::uint32_t kMaxName = 3 * kMaxPath;
+
+// One entry found, as WIN32_FIND_DATA gives it, with the name in UTF-8.
+struct FindData {
+    std::uint32_t dwFileAttributes;
+    char cFileName[kMaxName];
+};
 
 // A search handle; kInvalidSearch (Windows' INVALID_HANDLE_VALUE) when none.
 using SearchHandle = std::intptr_t;
@@ -37,7 +42,7 @@ constexpr SearchHandle kInvalidSearch = -1;
 struct FindApi {
     // Writes the full path of name into buffer (bufferSize bytes) and returns
     // its length; returns the size it would need when it does not fit, and 0
-    // when the name cannot be resolved.
+    // when the name cannot be resolved. Lengths count UTF-8 bytes.
     std::uint32_t (*fullPathName)(const char* name, std::uint32_t bufferSize, char* buffer);
     // Starts a search and fills data with the first entry found.
     SearchHandle (*findFirst)(const char* pattern, FindData* data);

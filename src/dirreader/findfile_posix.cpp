@@ -73,8 +73,8 @@ bool nextEntry(::DIR* dir, FindData* data) {
         lastFailure = errno;
         return false;
     }
-    std::strncpy(data->cFileName, found->d_name, kMaxPath - 1);
-    data->cFileName[kMaxPath - 1] = '\0';
+    std::strncpy(data->cFileName, found->d_name, kMaxName - 1);
+    data->cFileName[kMaxName - 1] = '\0';
     data->dwFileAttributes = attributesOf(dir, found);
     return true;
 }

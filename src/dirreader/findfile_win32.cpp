@@ -1,25 +1,62 @@
 // The find-first/find-next search: the Win32 calls themselves.
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "dirreader/findfile.h"
+#include "dirreader/utf8_win32.h"
 
 namespace dirreader {
 namespace {
 
+// The wide calls, so that every name Windows can hold is found as it is:
+// the narrow ones replace what the ANSI code page lacks with '?' or with a
+// look-alike.
 std::uint32_t win32FullPathName(const char* name, std::uint32_t bufferSize, char* buffer) {
-    return ::GetFullPathNameA(name, bufferSize, buffer, nullptr);
+    const std::wstring wideName = toWide(name);
+    if (wideName.empty()) {
+        return 0;
+    }
+    wchar_t wideFull[32768];
+    const DWORD length = ::GetFullPathNameW(wideName.c_str(), 32768, wideFull, nullptr);
+    if (length == 0 || length >= 32768) {
+        return 0;
+    }
+    const std::string full = toUtf8(wideFull);
+    const auto fullLength = static_cast<std::uint32_t>(full.size());
+    if (fullLength + 1 > bufferSize) {
+        return fullLength + 1;
+    }
+    full.copy(buffer, full.size());
+    buffer[full.size()] = '\0';
+    return fullLength;
+}
+
+void copyFound(const WIN32_FIND_DATAW& found, FindData* data) {
+    data->dwFileAttributes = found.dwFileAttributes;
+    const std::string name = toUtf8(found.cFileName);
+    const std::size_t length = std::min<std::size_t>(name.size(), kMaxName - 1);
+    name.copy(data->cFileName, length);
+    data->cFileName[length] = '\0';
 }
 
 SearchHandle win32FindFirst(const char* pattern, FindData* data) {
-    const HANDLE handle = ::FindFirstFileA(pattern, data);
+    WIN32_FIND_DATAW found{};
+    const HANDLE handle = ::FindFirstFileW(toWide(pattern).c_str(), &found);
     if (handle == INVALID_HANDLE_VALUE) {
         return kInvalidSearch;
     }
+    copyFound(found, data);
     return reinterpret_cast<SearchHandle>(handle);
 }
 
 bool win32FindNext(SearchHandle search, FindData* data) {
-    return ::FindNextFileA(reinterpret_cast<HANDLE>(search), data) != 0;
+    WIN32_FIND_DATAW found{};
+    if (!::FindNextFileW(reinterpret_cast<HANDLE>(search), &found)) {
+        return false;
+    }
+    copyFound(found, data);
+    return true;
 }
 
 bool win32FindClose(SearchHandle search) {
