@@ -1,0 +1,125 @@
+// Names and command lines as Windows users have them, end to end: names in
+// any script, look-alikes kept apart, a bare drive, a trailing '"', /?, and
+// a result file that another program holds open. The names cases run on
+// every platform; the rest only against the Windows program.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "workspace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool windowsProgram() {
+    return toolSeparator() == '\\';
+}
+
+}  // namespace
+
+TEST(WindowsNames, EveryNameIsFoundReadWrittenAndShown) {
+    Workspace w;
+    w.pair("网络", "1.5", "3");
+    w.pair("δτ", "1", "4");
+    w.pair("dt", "1", "8");  // the look-alike that a narrow call would make of δτ
+    const ToolRun run = w.run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const auto& [net, sigma] : {std::pair{"网络", "2"}, {"δτ", "4"}, {"dt", "8"}}) {
+        EXPECT_NE(run.out.find(heading("data", net) + "Small world property equals " + sigma + "\n"),
+                  std::string::npos)
+            << net << "\n" << run.out;
+        EXPECT_NE(run.out.find(std::string(" ") + net + "          " + sigma + "\n"), std::string::npos) << net;
+        EXPECT_EQ(readFile(w.data / (std::string(net) + "_smallWorld.txt")), std::string(sigma) + "\n") << net;
+    }
+
+    // A data directory named in Chinese.
+    const fs::path named = w.root.path / "张伟";
+    fs::create_directory(named);
+    writeFile(named / "s_lambda.txt", "2");
+    writeFile(named / "s_gamma.txt", "1");
+    const ToolRun chinese = w.run({"张伟"});
+    EXPECT_EQ(chinese.status, 0);
+    EXPECT_NE(chinese.out.find(heading("张伟", "s")), std::string::npos) << chinese.out;
+    EXPECT_EQ(readFile(named / "s_smallWorld.txt"), "0.5\n");
+}
+
+TEST(WindowsCommandLine, DrivesQuotesAndTheHelpSwitch) {
+    if (!windowsProgram()) {
+        GTEST_SKIP() << "for the Windows program";
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string workDir;  // below the workspace root
+        std::string expectedStart;
+    };
+    // Under wine the Unix root is drive Z:, and the working directory is
+    // that drive's current directory.
+    const Case cases[] = {
+        {"a bare drive is its current directory", {"Z:"}, "data",
+         counts(1, 1) + "\ncalculating small world property for Z:n_lambda.txt and Z:n_gamma.txt ...\n"},
+        {"a trailing quote, as cmd passes \"data\\\"", {"data\""}, "", counts(1, 1) + heading("data", "n")},
+        {"/? asks for help", {"/?"}, "", "Usage: smallworld"},
+    };
+    for (const Case& c : cases) {
+        Workspace w;
+        w.pair("n", "1", "2");
+        const ToolRun run = runTool(c.args, (w.root.path / c.workDir).string());
+        EXPECT_EQ(run.status, 0) << c.what;
+        EXPECT_EQ(run.out.substr(0, c.expectedStart.size()), c.expectedStart) << c.what << "\n" << run.out;
+        EXPECT_EQ(run.err, "") << c.what;
+    }
+}
+
+TEST(WindowsResultFiles, AFileHeldOpenByAnotherProgram) {
+    const char* holder = std::getenv("SMALLWORLD_HOLDER");
+    const char* launcher = std::getenv("SMALLWORLD_LAUNCHER");
+    if (!windowsProgram() || holder == nullptr || launcher == nullptr) {
+        GTEST_SKIP() << "for the Windows program, with SMALLWORLD_HOLDER and SMALLWORLD_LAUNCHER";
+    }
+    struct Case {
+        const char* what;
+        const char* holdMilliseconds;
+        int status;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"held for a moment: written after a retry", "300", 0, "2\n"},
+        {"held for long: not written, the old content kept", "4000", 3, "old\n"},
+    };
+    for (const Case& c : cases) {
+        Workspace w;
+        w.pair("n", "1", "2");
+        writeFile(w.data / "n_smallWorld.txt", "old\n");
+        const pid_t held = ::fork();
+        if (held == 0) {
+            if (::chdir(w.root.path.c_str()) == 0) {
+                ::execl(launcher, launcher, holder, "data\\n_smallWorld.txt", "ready", "data\\.smallworld-*",
+                        c.holdMilliseconds, static_cast<char*>(nullptr));
+            }
+            ::_exit(127);
+        }
+        for (int waited = 0; waited < 600 && !fs::exists(w.root.path / "ready"); ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(fs::exists(w.root.path / "ready")) << "the holder did not start";
+        const ToolRun run = w.run();
+        int holderStatus = 0;
+        ::waitpid(held, &holderStatus, 0);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), c.content) << c.what;
+        if (c.status != 0) {
+            EXPECT_TRUE(linesMatch(run.err, "smallworld: can't write " + joined("data", "n_smallWorld.txt") + ": *\n"))
+                << c.what;
+        }
+        EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt", "n_lambda.txt", "n_smallWorld.txt"}))
+            << c.what << ": no temporary stays";
+    }
+}
