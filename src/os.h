@@ -27,6 +27,7 @@ inline std::string joinPath(const std::string& directory, const std::string& nam
     std::string path;
     path.reserve(directory.size() + 1 + name.size());
     path += directory;
+    // cppcheck-suppress knownConditionTrueFalse ; a bare drive exists on Windows only
     if (!bareDrive) {
         path += kPathSeparator;
     }
