@@ -25,7 +25,7 @@ int checkOutput(int status, std::ostream& out, std::ostream& err) {
 }
 
 int writeTable(const std::string& path, const std::vector<TableRow>& rows, std::ostream& err) {
-    const os::ReplaceOutcome outcome = os::replaceFile(path, formatTable(rows));
+    const os::ReplaceOutcome outcome = os::replaceFile(os::workingDirectory(), path, formatTable(rows));
     if (!outcome.strayTemporary.empty()) {
         diagnostics::cantRemove(err, outcome.strayTemporary, outcome.strayReason);
     }

@@ -6,16 +6,23 @@
 #include "diagnostics.h"
 #include "numformat.h"
 #include "os.h"
+#include "overlap.h"
 #include "readnumber.h"
 
 namespace smallworld {
 namespace {
 
+// The values of one pair, read ahead of their printing; the gamma file is
+// not read when the lambda file failed.
+struct PairRead {
+    ReadOutcome lambda;
+    ReadOutcome gamma;
+};
+
 // The file's number, or nothing after a line that names the file and a
 // diagnostic that says why; cantOpen tells which of the two it was.
-std::optional<double> readValue(const std::string& path, std::ostream& out, std::ostream& err,
-                                bool& cantOpen) {
-    const ReadOutcome outcome = readNumberFile(path);
+std::optional<double> reportValue(const ReadOutcome& outcome, const std::string& path, std::ostream& out,
+                                  std::ostream& err, bool& cantOpen) {
     cantOpen = outcome.status == ReadStatus::CannotOpen;
     switch (outcome.status) {
     case ReadStatus::Read:
@@ -32,19 +39,19 @@ std::optional<double> readValue(const std::string& path, std::ostream& out, std:
     return std::nullopt;
 }
 
-// Reads one pair's values into outcome; the path of the file that failed,
+// Reports one pair's values into outcome; the path of the file that failed,
 // or empty.
-std::string evaluatePair(const std::string& lambdaPath, const std::string& gammaPath,
-                         PairOutcome& outcome, std::ostream& out, std::ostream& err) {
+std::string reportPair(const PairRead& read, const std::string& lambdaPath, const std::string& gammaPath,
+                       PairOutcome& outcome, std::ostream& out, std::ostream& err) {
     bool cantOpen = false;
-    const std::optional<double> lambda = readValue(lambdaPath, out, err, cantOpen);
+    const std::optional<double> lambda = reportValue(read.lambda, lambdaPath, out, err, cantOpen);
     if (!lambda) {
         outcome.status = cantOpen ? PairStatus::LambdaCantOpen : PairStatus::LambdaNoNumber;
         return lambdaPath;
     }
     outcome.hasLambda = true;
     outcome.lambda = *lambda;
-    const std::optional<double> gamma = readValue(gammaPath, out, err, cantOpen);
+    const std::optional<double> gamma = reportValue(read.gamma, gammaPath, out, err, cantOpen);
     if (!gamma) {
         outcome.status = cantOpen ? PairStatus::GammaCantOpen : PairStatus::GammaNoNumber;
         return gammaPath;
@@ -67,29 +74,57 @@ EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambd
                                                                                   unknown}),
                             false, 0};
     result.sigmaList.reserve(pairList.size());
-    for (std::size_t o = 0; o < pairList.size(); ++o) {
-        const Pair& pair = pairList[o];
-        const std::string lambdaPath =
-            os::joinPath(dataDir, lambdaList[static_cast<std::size_t>(pair.lambdaIndex)]);
-        const std::string gammaPath =
-            os::joinPath(dataDir, gammaList[static_cast<std::size_t>(pair.gammaIndex)]);
-        out << "\ncalculating small world property for " << lambdaPath << " and " << gammaPath
-            << " ..." << std::endl;
-        PairOutcome& outcome = result.outcomeList[o];
-        const std::string failedPath = evaluatePair(lambdaPath, gammaPath, outcome, out, err);
-        if (!failedPath.empty()) {
-            ++result.failures;
-            if (keepGoing) {
-                continue;
-            }
-            diagnostics::stoppedAt(err, failedPath);
-            return result;
-        }
-        const double sigma = outcome.gamma / outcome.lambda;
-        result.sigmaList.push_back(sigma);
-        out << "Small world property equals " << formatNumber(sigma) << std::endl;
+    // Files are opened from the data directory itself; should it be gone
+    // since its listing, by their paths, which then fail as they would.
+    os::Directory directory{};
+    std::string reason;
+    const bool opened = os::openDirectory(dataDir, directory, reason);
+    if (!opened) {
+        directory = os::workingDirectory();
     }
-    result.complete = true;
+    const auto nameOf = [&](const std::string& name) { return opened ? name : os::joinPath(dataDir, name); };
+
+    // The files of the pairs ahead are read while a pair is printed; the
+    // first pair that fails still decides the stop, and what follows it is
+    // neither printed nor kept.
+    bool stopped = false;
+    runInOrder<PairRead>(
+        pairList.size(),
+        [&](std::size_t o) {
+            PairRead read;
+            read.lambda = readNumberFile(directory, nameOf(lambdaList[static_cast<std::size_t>(pairList[o].lambdaIndex)]));
+            if (read.lambda.status == ReadStatus::Read) {
+                read.gamma = readNumberFile(directory, nameOf(gammaList[static_cast<std::size_t>(pairList[o].gammaIndex)]));
+            }
+            return read;
+        },
+        [&](std::size_t o, const PairRead& read) {
+            const std::string lambdaPath =
+                os::joinPath(dataDir, lambdaList[static_cast<std::size_t>(pairList[o].lambdaIndex)]);
+            const std::string gammaPath =
+                os::joinPath(dataDir, gammaList[static_cast<std::size_t>(pairList[o].gammaIndex)]);
+            out << "\ncalculating small world property for " << lambdaPath << " and " << gammaPath
+                << " ..." << std::endl;
+            PairOutcome& outcome = result.outcomeList[o];
+            const std::string failedPath = reportPair(read, lambdaPath, gammaPath, outcome, out, err);
+            if (!failedPath.empty()) {
+                ++result.failures;
+                if (keepGoing) {
+                    return true;
+                }
+                diagnostics::stoppedAt(err, failedPath);
+                stopped = true;
+                return false;
+            }
+            const double sigma = outcome.gamma / outcome.lambda;
+            result.sigmaList.push_back(sigma);
+            out << "Small world property equals " << formatNumber(sigma) << std::endl;
+            return true;
+        });
+    if (opened) {
+        os::closeDirectory(directory);
+    }
+    result.complete = !stopped;
     return result;
 }
 

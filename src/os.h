@@ -48,6 +48,22 @@ std::string lastErrorText();
 // The C library's text for an errno value, likewise trimmed.
 std::string errnoText(int code);
 
+// A directory that files are opened and replaced in. On POSIX it is an open
+// descriptor, and names are looked up from it without walking the path again;
+// on Windows it is the path, joined to each name.
+struct Directory {
+    std::intptr_t handle;
+    std::string path;
+};
+
+// The working directory: names are paths as typed.
+Directory workingDirectory();
+
+// Opens the directory at path; reason says why it cannot.
+bool openDirectory(const std::string& path, Directory& directory, std::string& reason);
+
+void closeDirectory(Directory& directory);
+
 struct InputFile {
     std::intptr_t handle;
     std::uint64_t size;  // as found when opened
@@ -56,7 +72,8 @@ struct InputFile {
 // Opens a regular file for reading. Fails, without blocking, for anything
 // else: a missing file, a directory, a FIFO, a device or a socket; reason
 // then says why.
-bool openRegularFile(const std::string& path, InputFile& file, std::string& reason);
+bool openRegularFile(const Directory& directory, const std::string& name, InputFile& file,
+                     std::string& reason);
 
 // Reads up to size bytes; returns the count, 0 at the end, -1 on an error
 // (lastErrorText() then says why).
@@ -66,16 +83,17 @@ void closeFile(InputFile& file);
 
 struct ReplaceOutcome {
     bool written;
-    std::string reason;           // why path was not written
-    std::string strayTemporary;   // a temporary that could not be removed
+    std::string reason;           // why the file was not written
+    std::string strayTemporary;   // the name of a temporary that could not be removed
     std::string strayReason;      // and why
 };
 
-// Writes content to a new file beside path and renames it over path, so that
-// path holds either its old content or all of the new one; an existing file
-// keeps its permission bits. The temporary is removed on failure, and also
-// when the process is interrupted (see guardProcess).
-ReplaceOutcome replaceFile(const std::string& path, std::string_view content);
+// Writes content to a new file beside name in directory and renames it over
+// name, so that name holds either its old content or all of the new one; an
+// existing file keeps its permission bits. The temporary is removed on
+// failure, and also when the process is interrupted (see guardProcess).
+// Safe to call from several threads at once.
+ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content);
 
 // Prepares the process for its run: the standard streams are open, so that
 // no file the tool opens takes their place (a stream found closed stays
@@ -85,5 +103,9 @@ ReplaceOutcome replaceFile(const std::string& path, std::string_view content);
 // closed console) removes the temporary being written before the process
 // ends as the interrupt would have ended it.
 void guardProcess();
+
+// For the helper threads of overlapped file work: interrupts go to the main
+// thread, whose handler then cleans up after every thread.
+void holdInterruptsInThisThread();
 
 }  // namespace smallworld::os

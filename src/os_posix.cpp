@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,15 +16,33 @@ namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The temporary being written, for the interrupt handler: a fixed buffer,
-// changed only while the interrupts are blocked, so the handler reads it
-// whole and allocates nothing.
-char pendingTemporary[4096];
-volatile std::sig_atomic_t hasPendingTemporary = 0;
+// The temporaries being written, for the interrupt handler: fixed slots
+// that it reads without allocating. A slot is claimed (1) while its name is
+// filled in, creating (3) while the file is being created, and armed (2)
+// while the file is ours; it is freed (0) after the rename or the removal.
+enum : int { kFree = 0, kClaimed = 1, kArmed = 2, kCreating = 3 };
+struct PendingTemporary {
+    std::atomic<int> state;
+    int directory;
+    char name[4096];
+};
+PendingTemporary pendingTemporaries[64];
+static_assert(std::atomic<int>::is_always_lock_free, "the interrupt handler reads the slots");
 
-extern "C" void removeTemporaryAndEnd(int signalNumber) {
-    if (hasPendingTemporary != 0) {
-        ::unlink(pendingTemporary);
+// Set by the interrupt handler: no new temporary is created after it.
+std::atomic<int> ending{0};
+
+// The handler runs on the main thread only (the other threads hold the
+// interrupts back), and never while that thread creates a temporary itself.
+extern "C" void removeTemporariesAndEnd(int signalNumber) {
+    ending.store(1);
+    for (PendingTemporary& pending : pendingTemporaries) {
+        while (pending.state.load() == kCreating) {
+            // Another thread is inside its open: it ends in a moment.
+        }
+        if (pending.state.load() == kArmed) {
+            ::unlinkat(pending.directory, pending.name, 0);
+        }
     }
     // The default action then ends the process, so the caller sees the
     // usual status of that signal.
@@ -30,32 +50,37 @@ extern "C" void removeTemporaryAndEnd(int signalNumber) {
     ::raise(signalNumber);
 }
 
-// Holds the interrupts back while the temporary comes into being or goes,
-// so that the handler never misses one nor removes a file not ours.
-struct InterruptsHeld {
-    sigset_t previous{};
-    InterruptsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signalNumber : kInterrupts) {
-            sigaddset(&held, signalNumber);
-        }
-        ::sigprocmask(SIG_BLOCK, &held, &previous);
+void setInterruptsHeld(bool held, sigset_t* previous) {
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signalNumber : kInterrupts) {
+        sigaddset(&interrupts, signalNumber);
     }
-    ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &previous, nullptr); }
-    InterruptsHeld(const InterruptsHeld&) = delete;
-    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-};
-
-void rememberTemporary(const std::string& path) {
-    if (path.size() < sizeof pendingTemporary) {
-        std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
-        hasPendingTemporary = 1;
-    }
+    ::pthread_sigmask(held ? SIG_BLOCK : SIG_SETMASK, held ? &interrupts : previous, held ? previous : nullptr);
 }
 
-void forgetTemporary() {
-    hasPendingTemporary = 0;
+// Claims a slot for name in directory and marks it creating; null when
+// every slot is taken (the temporary then goes without the clean-up).
+PendingTemporary* claimTemporary(int directory, const std::string& name) {
+    if (name.size() >= sizeof pendingTemporaries[0].name) {
+        return nullptr;
+    }
+    for (PendingTemporary& pending : pendingTemporaries) {
+        int free = kFree;
+        if (pending.state.compare_exchange_strong(free, kClaimed)) {
+            pending.directory = directory;
+            std::memcpy(pending.name, name.c_str(), name.size() + 1);
+            pending.state.store(kCreating);
+            return &pending;
+        }
+    }
+    return nullptr;
+}
+
+void freeTemporary(PendingTemporary* pending) {
+    if (pending != nullptr) {
+        pending->state.store(kFree);
+    }
 }
 
 bool writeAll(int fd, std::string_view content) {
@@ -77,16 +102,38 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Creates a new file of our own beside path; -1 when none can be made.
-int createTemporary(const std::string& path, std::string& temporaryPath) {
-    static unsigned counter = 0;  // the tool has one thread
+// Creates a new file of our own beside name, armed for the interrupt
+// handler; -1 when none can be made.
+int createTemporary(int directory, const std::string& name, std::string& temporaryName,
+                    PendingTemporary*& pending) {
+    static std::atomic<unsigned> counter{0};
     static const std::string processId = std::to_string(::getpid());
-    const std::string prefix = directoryOf(path) + ".smallworld-" + processId + "-";
+    const std::string prefix = directoryOf(name) + ".smallworld-" + processId + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = prefix + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
+        temporaryName = prefix + std::to_string(counter++) + ".tmp";
+        sigset_t previous;
+        setInterruptsHeld(true, &previous);
+        pending = claimTemporary(directory, temporaryName);
+        if (ending.load() != 0) {
+            // The process is ending: this thread makes no new file.
+            freeTemporary(pending);
+            for (;;) {
+                ::pause();
+            }
+        }
+        const int fd = ::openat(directory, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int reason = errno;
+        if (pending != nullptr) {
+            pending->state.store(fd >= 0 ? kArmed : kFree);  // a name taken is not ours
+        }
+        setInterruptsHeld(false, &previous);
+        if (fd >= 0) {
             return fd;
+        }
+        pending = nullptr;
+        errno = reason;
+        if (reason != EEXIST) {
+            return -1;
         }
     }
     return -1;
@@ -104,15 +151,20 @@ mode_t newFileMode() {
 
 // A result file that exists keeps its permission bits. Best effort: a file
 // system that refuses the change still gets the result.
-void keepPermissions(const std::string& path, int fd) {
+void keepPermissions(int directory, const std::string& name, int fd) {
     struct ::stat existing {};
-    if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+    if (::fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode) &&
         (existing.st_mode & 0777) != newFileMode()) {
         ::fchmod(fd, existing.st_mode & 0777);
     }
 }
 
 }  // namespace
+
+void holdInterruptsInThisThread() {
+    sigset_t previous;
+    setInterruptsHeld(true, &previous);
+}
 
 std::vector<std::string> commandLine(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
@@ -130,9 +182,36 @@ std::string lastErrorText() {
     return errnoText(errno);
 }
 
-bool openRegularFile(const std::string& path, InputFile& file, std::string& reason) {
+Directory workingDirectory() {
+    return Directory{AT_FDCWD, std::string()};
+}
+
+bool openDirectory(const std::string& path, Directory& directory, std::string& reason) {
+#ifdef O_PATH
+    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        reason = lastErrorText();
+        return false;
+    }
+    directory = Directory{fd, path};
+    return true;
+}
+
+void closeDirectory(Directory& directory) {
+    if (directory.handle != AT_FDCWD) {
+        ::close(static_cast<int>(directory.handle));
+    }
+    directory.handle = AT_FDCWD;
+}
+
+bool openRegularFile(const Directory& directory, const std::string& name, InputFile& file,
+                     std::string& reason) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(static_cast<int>(directory.handle), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = lastErrorText();
         return false;
@@ -162,20 +241,17 @@ void closeFile(InputFile& file) {
     file.handle = -1;
 }
 
-ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
+ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content) {
+    const int at = static_cast<int>(directory.handle);
     ReplaceOutcome outcome{false, {}, {}, {}};
-    std::string temporaryPath;
-    int fd = -1;
-    {
-        const InterruptsHeld held;
-        fd = createTemporary(path, temporaryPath);
-        if (fd < 0) {
-            outcome.reason = lastErrorText();
-            return outcome;
-        }
-        rememberTemporary(temporaryPath);
+    std::string temporaryName;
+    PendingTemporary* pending = nullptr;
+    const int fd = createTemporary(at, name, temporaryName, pending);
+    if (fd < 0) {
+        outcome.reason = lastErrorText();
+        return outcome;
     }
-    keepPermissions(path, fd);
+    keepPermissions(at, name, fd);
     bool done = writeAll(fd, content);
     if (!done) {
         outcome.reason = lastErrorText();
@@ -184,16 +260,15 @@ ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
         outcome.reason = lastErrorText();
         done = false;
     }
-    const InterruptsHeld held;
-    if (done && ::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    if (done && ::renameat(at, temporaryName.c_str(), at, name.c_str()) != 0) {
         outcome.reason = lastErrorText();
         done = false;
     }
-    if (!done && ::unlink(temporaryPath.c_str()) != 0 && errno != ENOENT) {
-        outcome.strayTemporary = temporaryPath;
+    if (!done && ::unlinkat(at, temporaryName.c_str(), 0) != 0 && errno != ENOENT) {
+        outcome.strayTemporary = temporaryName;
         outcome.strayReason = lastErrorText();
     }
-    forgetTemporary();
+    freeTemporary(pending);
     outcome.written = done;
     return outcome;
 }
@@ -202,7 +277,7 @@ void guardProcess() {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     struct ::sigaction cleanUp {};
-    cleanUp.sa_handler = removeTemporaryAndEnd;
+    cleanUp.sa_handler = removeTemporariesAndEnd;
     sigemptyset(&cleanUp.sa_mask);
     for (const int signalNumber : kInterrupts) {
         sigaddset(&cleanUp.sa_mask, signalNumber);

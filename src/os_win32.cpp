@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,27 +16,57 @@ namespace {
 using dirreader::toUtf8;
 using dirreader::toWide;
 
-// The temporary being written, for the console control handler, which runs
-// on a thread of its own.
-wchar_t pendingTemporary[32768];
-volatile LONG hasPendingTemporary = 0;
+// The temporaries being written, for the console control handler, which
+// runs on a thread of its own: a slot is claimed (1) while its path is filled
+// in, creating (3) while the file is being created, armed (2) while the file
+// is ours, and freed (0) after the rename or the removal.
+enum : int { kFree = 0, kClaimed = 1, kArmed = 2, kCreating = 3 };
+struct PendingTemporary {
+    std::atomic<int> state;
+    wchar_t path[4096];
+};
+PendingTemporary pendingTemporaries[64];
 
-BOOL WINAPI removeTemporaryOnControl(DWORD) {
-    if (hasPendingTemporary != 0) {
-        ::DeleteFileW(pendingTemporary);
+// Set by the handler: no new temporary is created after it.
+std::atomic<int> ending{0};
+
+BOOL WINAPI removeTemporariesOnControl(DWORD) {
+    ending.store(1);
+    for (PendingTemporary& pending : pendingTemporaries) {
+        while (pending.state.load() == kCreating) {
+            ::Sleep(0);  // a thread is inside its CreateFileW: it ends in a moment
+        }
+        if (pending.state.load() == kArmed) {
+            ::DeleteFileW(pending.path);
+        }
     }
     return FALSE;  // the default handler then ends the process
 }
 
-void rememberTemporary(const std::wstring& path) {
-    if (path.size() < sizeof pendingTemporary / sizeof pendingTemporary[0]) {
-        std::wmemcpy(pendingTemporary, path.c_str(), path.size() + 1);
-        ::InterlockedExchange(&hasPendingTemporary, 1);
+PendingTemporary* claimTemporary(const std::wstring& path) {
+    if (path.size() >= sizeof pendingTemporaries[0].path / sizeof(wchar_t)) {
+        return nullptr;
+    }
+    for (PendingTemporary& pending : pendingTemporaries) {
+        int free = kFree;
+        if (pending.state.compare_exchange_strong(free, kClaimed)) {
+            std::wmemcpy(pending.path, path.c_str(), path.size() + 1);
+            pending.state.store(kCreating);
+            return &pending;
+        }
+    }
+    return nullptr;
+}
+
+void freeTemporary(PendingTemporary* pending) {
+    if (pending != nullptr) {
+        pending->state.store(kFree);
     }
 }
 
-void forgetTemporary() {
-    ::InterlockedExchange(&hasPendingTemporary, 0);
+// A name in directory, as Windows opens it.
+std::wstring widePath(const Directory& directory, const std::string& name) {
+    return toWide((directory.path.empty() ? name : joinPath(directory.path, name)).c_str());
 }
 
 HANDLE toHandle(std::intptr_t handle) {
@@ -60,16 +91,33 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-HANDLE createTemporary(const std::string& path, std::string& temporaryPath) {
-    static unsigned counter = 0;  // the tool has one thread
+HANDLE createTemporary(const Directory& directory, const std::string& name, std::string& temporaryName,
+                       std::wstring& temporaryPath, PendingTemporary*& pending) {
+    static std::atomic<unsigned> counter{0};
     static const std::string processId = std::to_string(::GetCurrentProcessId());
-    const std::string prefix = directoryOf(path) + ".smallworld-" + processId + "-";
+    const std::string prefix = directoryOf(name) + ".smallworld-" + processId + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = prefix + std::to_string(counter++) + ".tmp";
-        const HANDLE file = ::CreateFileW(toWide(temporaryPath.c_str()).c_str(), GENERIC_WRITE, 0,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) {
+        temporaryName = prefix + std::to_string(counter++) + ".tmp";
+        temporaryPath = widePath(directory, temporaryName);
+        pending = claimTemporary(temporaryPath);
+        if (ending.load() != 0) {
+            // The process is ending: this thread makes no new file.
+            freeTemporary(pending);
+            ::Sleep(INFINITE);
+        }
+        const HANDLE file = ::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD reason = ::GetLastError();
+        if (pending != nullptr) {
+            pending->state.store(file != INVALID_HANDLE_VALUE ? kArmed : kFree);  // a name taken is not ours
+        }
+        if (file != INVALID_HANDLE_VALUE) {
             return file;
+        }
+        pending = nullptr;
+        ::SetLastError(reason);
+        if (reason != ERROR_FILE_EXISTS) {
+            return INVALID_HANDLE_VALUE;
         }
     }
     return INVALID_HANDLE_VALUE;
@@ -98,6 +146,10 @@ void restoreConsoleCodePage() {
 }
 
 }  // namespace
+
+void holdInterruptsInThisThread() {
+    // Console control events come on a thread of their own.
+}
 
 std::vector<std::string> commandLine(int argc, char** argv) {
     int count = 0;
@@ -140,8 +192,20 @@ std::string lastErrorText() {
     return toUtf8(buffer);
 }
 
-bool openRegularFile(const std::string& path, InputFile& file, std::string& reason) {
-    const HANDLE handle = ::CreateFileW(toWide(path.c_str()).c_str(), GENERIC_READ,
+Directory workingDirectory() {
+    return Directory{-1, std::string()};
+}
+
+bool openDirectory(const std::string& path, Directory& directory, std::string&) {
+    directory = Directory{-1, path};
+    return true;
+}
+
+void closeDirectory(Directory&) {}
+
+bool openRegularFile(const Directory& directory, const std::string& name, InputFile& file,
+                     std::string& reason) {
+    const HANDLE handle = ::CreateFileW(widePath(directory, name).c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -178,16 +242,16 @@ void closeFile(InputFile& file) {
     file.handle = -1;
 }
 
-ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
+ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content) {
     ReplaceOutcome outcome{false, {}, {}, {}};
-    std::string temporaryPath;
-    const HANDLE file = createTemporary(path, temporaryPath);
+    std::string temporaryName;
+    std::wstring temporaryPath;
+    PendingTemporary* pending = nullptr;
+    const HANDLE file = createTemporary(directory, name, temporaryName, temporaryPath, pending);
     if (file == INVALID_HANDLE_VALUE) {
         outcome.reason = lastErrorText();
         return outcome;
     }
-    const std::wstring wideTemporary = toWide(temporaryPath.c_str());
-    rememberTemporary(wideTemporary);
     bool done = writeAll(file, content);
     if (!done) {
         outcome.reason = lastErrorText();
@@ -196,15 +260,15 @@ ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
         outcome.reason = lastErrorText();
         done = false;
     }
-    if (done && !moveOver(wideTemporary, toWide(path.c_str()))) {
+    if (done && !moveOver(temporaryPath, widePath(directory, name))) {
         outcome.reason = lastErrorText();
         done = false;
     }
-    if (!done && !::DeleteFileW(wideTemporary.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        outcome.strayTemporary = temporaryPath;
+    if (!done && !::DeleteFileW(temporaryPath.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        outcome.strayTemporary = temporaryName;
         outcome.strayReason = lastErrorText();
     }
-    forgetTemporary();
+    freeTemporary(pending);
     outcome.written = done;
     return outcome;
 }
@@ -212,7 +276,7 @@ ReplaceOutcome replaceFile(const std::string& path, std::string_view content) {
 void guardProcess() {
     // Windows gives a new file a handle of its own, never a standard one;
     // the interrupts need a handler, and a console shows the UTF-8 text.
-    ::SetConsoleCtrlHandler(removeTemporaryOnControl, TRUE);
+    ::SetConsoleCtrlHandler(removeTemporariesOnControl, TRUE);
     consoleCodePage = ::GetConsoleOutputCP();
     if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
         std::atexit(restoreConsoleCodePage);

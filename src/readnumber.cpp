@@ -278,9 +278,13 @@ std::optional<double> extractNumber(std::string_view content) {
 }
 
 ReadOutcome readNumberFile(const std::string& path) {
+    return readNumberFile(os::workingDirectory(), path);
+}
+
+ReadOutcome readNumberFile(const os::Directory& directory, const std::string& name) {
     os::InputFile file{};
     std::string reason;
-    if (!os::openRegularFile(path, file, reason)) {
+    if (!os::openRegularFile(directory, name, file, reason)) {
         return ReadOutcome{ReadStatus::CannotOpen, 0.0, reason};
     }
     TextDecoder decoder;

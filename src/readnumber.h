@@ -13,6 +13,10 @@
 
 namespace smallworld {
 
+namespace os {
+struct Directory;
+}
+
 // The state of one extraction, fed with the text's characters as they come.
 // Memory stays bounded however long the number: only the significant digits
 // that can decide the rounding are kept.
@@ -72,8 +76,8 @@ std::optional<double> extractNumber(std::string_view content);
 enum class ReadStatus { Read, CannotOpen, NoNumber };
 
 struct ReadOutcome {
-    ReadStatus status;
-    double value;
+    ReadStatus status = ReadStatus::NoNumber;
+    double value = 0.0;
     std::string reason;  // why it cannot be opened or holds no number
 };
 
@@ -81,5 +85,8 @@ struct ReadOutcome {
 // closes it. An empty file and a read that fails hold no number, each with a
 // reason of its own.
 ReadOutcome readNumberFile(const std::string& path);
+
+// The same for the file name in directory.
+ReadOutcome readNumberFile(const os::Directory& directory, const std::string& name);
 
 }  // namespace smallworld

@@ -5,6 +5,7 @@
 #include "diagnostics.h"
 #include "numformat.h"
 #include "os.h"
+#include "overlap.h"
 
 namespace smallworld {
 
@@ -31,21 +32,40 @@ StemList printSummary(const NameList& lambdaList, const std::vector<Pair>& pairL
 bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
                       const std::vector<double>& sigmaList, std::ostream& err,
                       std::vector<bool>* writtenList) {
+    os::Directory directory{};
+    std::string reason;
+    const bool opened = os::openDirectory(dataDir, directory, reason);
+    if (!opened) {
+        directory = os::workingDirectory();  // the paths then fail as they would
+    }
+    // The files are written side by side; what became of each is told in
+    // pair order.
     bool allWritten = true;
-    for (std::size_t t = 0; t < resultStems.size(); ++t) {
-        const std::string path =
-            os::joinPath(dataDir, std::string(resultStems[t]) + "_smallWorld.txt");
-        const os::ReplaceOutcome outcome = os::replaceFile(path, formatNumber(sigmaList[t]) + '\n');
-        if (!outcome.written) {
-            diagnostics::cantWrite(err, path, outcome.reason);
-            allWritten = false;
-        }
-        if (writtenList != nullptr) {
-            writtenList->push_back(outcome.written);
-        }
-        if (!outcome.strayTemporary.empty()) {
-            diagnostics::cantRemove(err, outcome.strayTemporary, outcome.strayReason);
-        }
+    runInOrder<os::ReplaceOutcome>(
+        resultStems.size(),
+        [&](std::size_t t) {
+            const std::string name = std::string(resultStems[t]) + "_smallWorld.txt";
+            return os::replaceFile(directory, opened ? name : os::joinPath(dataDir, name),
+                                   formatNumber(sigmaList[t]) + '\n');
+        },
+        [&](std::size_t t, const os::ReplaceOutcome& outcome) {
+            if (!outcome.written) {
+                diagnostics::cantWrite(err, os::joinPath(dataDir, std::string(resultStems[t]) + "_smallWorld.txt"),
+                                       outcome.reason);
+                allWritten = false;
+            }
+            if (!outcome.strayTemporary.empty()) {
+                diagnostics::cantRemove(err, opened ? os::joinPath(dataDir, outcome.strayTemporary)
+                                                    : outcome.strayTemporary,
+                                        outcome.strayReason);
+            }
+            if (writtenList != nullptr) {
+                writtenList->push_back(outcome.written);
+            }
+            return true;
+        });
+    if (opened) {
+        os::closeDirectory(directory);
     }
     return allWritten;
 }

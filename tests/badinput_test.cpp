@@ -269,7 +269,7 @@ TEST(BadInput, FaultsNeverPassForACompleteRun) {
          {}},
         {"SIGTERM while a result file is written", "write:SIGTERM:1", -1, 128 + SIGTERM, complete, "",
          oldResult},
-        {"SIGTERM as a result file is renamed", "rename:SIGTERM:1", -1, 128 + SIGTERM, complete, "",
+        {"SIGTERM just before a result file is renamed", "rename:SIGTERM:1", -1, 128 + SIGTERM, complete, "",
          oldResult},
     };
     for (const Fault& f : faults) {
@@ -291,9 +291,7 @@ TEST(BadInput, FaultsNeverPassForACompleteRun) {
         } else {
             EXPECT_EQ(w.names(), f.names) << "no temporary stays behind";
         }
-        const bool renamed = f.fault == "rename:SIGTERM:1";
-        EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), renamed ? "2\n" : "old\n")
-            << "a result file is old or new, never partial";
+        EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "old\n") << "a result file is old or new, never partial";
     }
 }
 
@@ -397,3 +395,28 @@ TEST(BadInput, AValueFileThatReportsASizeOfZero) {
     EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "1\n");
 }
 #endif
+
+TEST(BadInput, SigtermWhileManyResultFilesAreInFlight) {
+    // With result files written side by side, every temporary in flight is
+    // removed, and every result file is whole or not there.
+    Workspace w;
+    for (int k = 0; k < 300; ++k) {
+        w.pair("n" + std::to_string(k), "1", std::to_string(k));
+    }
+    ToolSetup setup;
+    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
+                         {"SMALLWORLD_FAULT", "write:SIGTERM:100"},
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    int results = 0;
+    for (const std::string& name : w.names()) {
+        EXPECT_EQ(name.find(".smallworld-"), std::string::npos) << name << " stays behind";
+        const std::size_t end = name.find("_smallWorld.txt");
+        if (end != std::string::npos) {
+            ++results;
+            EXPECT_EQ(readFile(w.data / name), name.substr(1, end - 1) + "\n") << name;
+        }
+    }
+    EXPECT_LT(results, 300);
+}

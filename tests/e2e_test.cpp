@@ -322,3 +322,53 @@ TEST(EndToEnd, ValueFilesAsAnalysisToolsWriteThem) {
     EXPECT_EQ(run.err, "smallworld: can't read a number from " + joined("data", "n_lambda.txt") +
                            ": decimal comma\n" + stopLine(joined("data", "n_lambda.txt")));
 }
+
+// Reading ahead and writing side by side change nothing that a user sees:
+// the run equals the same run with one file operation at a time, also where
+// it fails early, in the middle or late.
+TEST(EndToEnd, OverlappedFileWorkChangesNothing) {
+    const auto snapshot = [](const Workspace& w) {
+        std::string files;
+        for (const std::string& name : w.names()) {
+            files += name + "=" + (fs::is_directory(w.data / name) ? "(directory)" : readFile(w.data / name)) + "|";
+        }
+        return files;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<int> badValues;   // networks whose gamma file holds no number
+        std::vector<int> lockedResults;  // networks whose result name is taken by a directory
+    };
+    const Case cases[] = {
+        {"every pair good", {"data"}, {}, {}},
+        {"a stop early", {"data"}, {3}, {}},
+        {"a stop in the middle", {"data"}, {150}, {}},
+        {"a stop late", {"data"}, {298}, {}},
+        {"keep going past failures early, in the middle and late", {"-k", "data"}, {0, 151, 299}, {}},
+        {"result files not written early, in the middle and late", {"data"}, {}, {1, 140, 297}},
+    };
+    for (const Case& c : cases) {
+        std::string seen[2];
+        ToolRun runs[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            Workspace w;
+            for (int k = 0; k < 300; ++k) {
+                const std::string net = "sub-" + std::to_string(k * 7919 % 1000);
+                const bool bad = std::find(c.badValues.begin(), c.badValues.end(), k) != c.badValues.end();
+                w.pair(net, std::to_string(k % 13 + 1), bad ? "n/a" : std::to_string(k));
+                if (std::find(c.lockedResults.begin(), c.lockedResults.end(), k) != c.lockedResults.end()) {
+                    fs::create_directory(w.data / (net + "_smallWorld.txt"));
+                }
+            }
+            ToolSetup setup;
+            setup.environment = {{"SMALLWORLD_THREADS", mode == 0 ? "1" : "32"}};
+            runs[mode] = runTool(c.args, w.root.path.string(), setup);
+            seen[mode] = snapshot(w);
+        }
+        EXPECT_EQ(runs[1].status, runs[0].status) << c.what;
+        EXPECT_EQ(runs[1].out, runs[0].out) << c.what;
+        EXPECT_EQ(runs[1].err, runs[0].err) << c.what;
+        EXPECT_EQ(seen[1], seen[0]) << c.what;
+    }
+}

@@ -5,7 +5,8 @@
 // (counting only calls whose path holds text, and for read and write only
 // those on descriptors above 2) fails with the errno named by action, or
 // raises SIGTERM first ("SIGTERM"), or, for readdir, creates the file named
-// by text first and then lists on ("create").
+// by text first and then lists on ("create"). "open", "rename" and "unlink"
+// take their *at forms too.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,7 +16,9 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,19 +29,18 @@ struct Fault {
     std::string action;
     int nth = 0;
     std::string text;
-    int seen = 0;
+    std::atomic<int> seen{0};
 };
 
-std::vector<Fault>& faults() {
-    static std::vector<Fault> all = [] {
-        std::vector<Fault> parsed;
+std::deque<Fault>& faults() {
+    static std::deque<Fault> all = [] {
+        std::deque<Fault> parsed;
         const char* spec = std::getenv("SMALLWORLD_FAULT");
         std::string rest = spec != nullptr ? spec : "";
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
             std::string one = rest.substr(0, comma);
             rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-            Fault fault;
             std::vector<std::string> fields;
             for (std::size_t colon; (colon = one.find(':')) != std::string::npos && fields.size() < 3;) {
                 fields.push_back(one.substr(0, colon));
@@ -46,11 +48,12 @@ std::vector<Fault>& faults() {
             }
             fields.push_back(one);
             if (fields.size() >= 3) {
+                parsed.emplace_back();
+                Fault& fault = parsed.back();
                 fault.call = fields[0];
                 fault.action = fields[1];
                 fault.nth = std::atoi(fields[2].c_str());
                 fault.text = fields.size() > 3 ? fields[3] : "";
-                parsed.push_back(fault);
             }
         }
         return parsed;
@@ -87,7 +90,7 @@ bool strike(const Fault* fault) {
         return false;
     }
     if (fault->action == "SIGTERM") {
-        std::raise(SIGTERM);
+        ::kill(::getpid(), SIGTERM);  // to the process, as a user's kill sends it
         return false;
     }
     if (fault->action == "create") {
@@ -133,6 +136,21 @@ int open(const char* path, int flags, ...) {
     return real(path, flags, mode);
 }
 
+int openat(int directory, const char* path, int flags, ...) {
+    static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    if (strike(due("open", path))) {
+        return -1;
+    }
+    return real(directory, path, flags, mode);
+}
+
 ssize_t read(int fd, void* buffer, size_t size) {
     static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
     if (fd > 2 && strike(due("read", nullptr))) {
@@ -155,6 +173,22 @@ int rename(const char* from, const char* to) {
         return -1;
     }
     return real(from, to);
+}
+
+int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    if (strike(due("rename", from))) {
+        return -1;
+    }
+    return real(fromDirectory, from, toDirectory, to);
+}
+
+int unlinkat(int directory, const char* path, int flags) {
+    static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
+    if (strike(due("unlink", path))) {
+        return -1;
+    }
+    return real(directory, path, flags);
 }
 
 int unlink(const char* path) {
