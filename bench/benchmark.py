@@ -5,6 +5,10 @@ wall time (median of several runs), the time per pair, the peak resident
 memory, the system calls per pair and the growth from one size to the next.
 
     benchmark.py --tool build/default/smallworld --floor build/default/floor
+
+With --latency LIB (bench/latency.cpp built), it times both instead at 2,000
+networks with every file operation delayed as on a network file system
+(1 ms, or --latency-ms), where the tool keeps many operations in flight.
 """
 import argparse
 import os
@@ -43,6 +47,27 @@ def median_times(commands, workdir, runs):
     return [statistics.median(t) for t in times]
 
 
+def latency_times(tool, floor, library, milliseconds, networks, runs):
+    workdir = tempfile.mkdtemp(prefix=f"smallworld-latency-{networks}-")
+    try:
+        make_data.make(os.path.join(workdir, "data"), networks, seed=1)
+        environment = dict(os.environ, LD_PRELOAD=os.path.abspath(library),
+                           SMALLWORLD_LATENCY_MS=str(milliseconds))
+        times = {}
+        for name, program in (("tool", tool), ("floor", floor)):
+            taken = []
+            for _ in range(runs):
+                with open(os.path.join(workdir, "stdout.txt"), "wb") as out:
+                    start = time.perf_counter()
+                    subprocess.run([program, "data"], cwd=workdir, stdout=out, stderr=subprocess.DEVNULL,
+                                   env=environment, check=True)
+                    taken.append(time.perf_counter() - start)
+            times[name] = statistics.median(taken)
+        return times
+    finally:
+        shutil.rmtree(workdir)
+
+
 def peak_memory_kib(command, workdir):
     report = os.path.join(workdir, "time.txt")
     with open(os.path.join(workdir, "stdout.txt"), "wb") as out:
@@ -73,9 +98,22 @@ def main():
     parser.add_argument("--sizes", default="1000,10000,100000")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--no-strace", action="store_true")
+    parser.add_argument("--latency", metavar="LIB", help="time under this latency library instead")
+    parser.add_argument("--latency-ms", type=float, default=1.0)
+    parser.add_argument("--latency-networks", type=int, default=2000)
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
     floor = os.path.abspath(args.floor)
+
+    if args.latency:
+        n = args.latency_networks
+        times = latency_times(tool, floor, args.latency, args.latency_ms, n, max(1, min(args.runs, 3)))
+        print(f"with {args.latency_ms:g} ms per file operation, {n} networks (median of "
+              f"{max(1, min(args.runs, 3))} runs):")
+        print(f"  tool  {times['tool']:8.2f} s  ({times['tool'] * 1e3 / n:.3f} ms per pair)")
+        print(f"  floor {times['floor']:8.2f} s  ({times['floor'] * 1e3 / n:.3f} ms per pair)")
+        print(f"  floor / tool {times['floor'] / times['tool']:.1f}")
+        return
 
     rows = []
     for networks in [int(n) for n in args.sizes.split(",")]:

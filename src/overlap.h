@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -17,34 +18,62 @@
 
 namespace smallworld {
 
-// The threads that do the work: 32, or as SMALLWORLD_THREADS says (1 does
-// everything on the calling thread, one item after another; for tests).
-std::size_t overlapWorkers();
+// How the work is spread over threads.
+struct OverlapPlan {
+    std::size_t threads;  // 1: every item on the calling thread, one after another
+    bool probe;           // first find out whether the items are slow enough to pay for threads
+};
 
-// Runs work(i) for i = 0 .. count-1 on a small pool of threads, at most
-// twice as many items ahead of the consumer as there are threads, and hands
-// each result to consume(i, result) on the calling thread, in order. When
-// consume returns false the run stops: no later result is consumed and no
-// more work is started.
+// 32 threads after a probe; SMALLWORLD_THREADS=N forces N threads without a
+// probe (1: none), for tests.
+OverlapPlan overlapPlan();
+
+// Items whose work takes longer than this on average are worth threads: a
+// file operation on local disk takes microseconds, a round trip to a file
+// server a fraction of a millisecond or more, and several make an item.
+constexpr std::chrono::microseconds kSlowItem{500};
+constexpr std::size_t kProbeItems = 16;
+
+// Runs work(i) for i = 0 .. count-1 and hands each result to consume(i,
+// result) on the calling thread, in order. When consume returns false the
+// run stops: no later result is consumed and no more work is started. The
+// first items run on the calling thread; when they turn out slow, the rest
+// run on a pool of threads, at most twice as many items ahead of the
+// consumer as there are threads.
 template <typename Result, typename Work, typename Consume>
 void runInOrder(std::size_t count, const Work& work, const Consume& consume) {
-    const std::size_t workers = std::min(overlapWorkers(), count);
-    if (workers <= 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            Result result = work(i);
-            if (!consume(i, result)) {
+    const OverlapPlan plan = overlapPlan();
+    std::size_t first = 0;
+    if (plan.threads <= 1 || plan.probe) {
+        const std::size_t probed = plan.threads <= 1 ? count : std::min(count, kProbeItems);
+        std::chrono::steady_clock::duration working{};
+        for (; first < probed; ++first) {
+            const auto start = std::chrono::steady_clock::now();
+            Result result = work(first);
+            working += std::chrono::steady_clock::now() - start;
+            if (!consume(first, result)) {
                 return;
             }
         }
-        return;
+        if (first == count || working < kSlowItem * static_cast<int>(probed)) {
+            for (; first < count; ++first) {
+                Result result = work(first);
+                if (!consume(first, result)) {
+                    return;
+                }
+            }
+            return;
+        }
     }
+
+    const std::size_t workers = std::min(plan.threads, count - first);
     const std::size_t window = 2 * workers;
     std::vector<std::optional<Result>> ring(window);  // item i in ring[i % window]
     std::mutex mutex;
     std::condition_variable roomForWork;
     std::condition_variable resultReady;
-    std::size_t next = 0;      // the next item to start
-    std::size_t consumed = 0;  // items taken by the consumer
+    std::size_t next = first;      // the next item to start
+    std::size_t consumed = first;  // items taken by the consumer
     bool stop = false;
 
     const auto worker = [&] {
@@ -72,7 +101,7 @@ void runInOrder(std::size_t count, const Work& work, const Consume& consume) {
     for (std::size_t k = 0; k < workers; ++k) {
         threads.emplace_back(worker);
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < count; ++i) {
         std::optional<Result> result;
         {
             std::unique_lock<std::mutex> lock(mutex);

@@ -3,12 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
 using namespace smallworld;
 
+namespace {
+
+// The pool itself, as a network file system would have it used.
+struct ForcedThreads {
+    ForcedThreads() { ::setenv("SMALLWORLD_THREADS", "32", 1); }
+    ~ForcedThreads() { ::unsetenv("SMALLWORLD_THREADS"); }
+};
+
+}  // namespace
+
 TEST(Overlap, ResultsComeInOrderWhateverOrderTheWorkEnds) {
+    const ForcedThreads forced;
     std::vector<std::size_t> consumed;
     runInOrder<std::size_t>(
         1000,
@@ -29,6 +41,7 @@ TEST(Overlap, ResultsComeInOrderWhateverOrderTheWorkEnds) {
 }
 
 TEST(Overlap, AStopEndsTheRunAndTheWorkAheadStaysBounded) {
+    const ForcedThreads forced;
     std::atomic<std::size_t> started{0};
     std::size_t last = 0;
     runInOrder<int>(
@@ -42,7 +55,34 @@ TEST(Overlap, AStopEndsTheRunAndTheWorkAheadStaysBounded) {
             return i < 10;
         });
     EXPECT_EQ(last, 10u) << "nothing after the stop is consumed";
-    EXPECT_LE(started.load(), 11 + 2 * overlapWorkers()) << "work runs at most a window ahead";
+    EXPECT_LE(started.load(), 11 + 2 * overlapPlan().threads) << "work runs at most a window ahead";
+}
+
+TEST(Overlap, SlowItemsGoOverToThePoolAndFastOnesStayOnTheCallingThread) {
+    for (const bool slow : {false, true}) {
+        std::atomic<std::size_t> otherThreads{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        std::size_t consumed = 0;
+        runInOrder<int>(
+            200,
+            [&](std::size_t) {
+                if (slow) {
+                    std::this_thread::sleep_for(2 * kSlowItem);
+                }
+                otherThreads += std::this_thread::get_id() != caller ? 1 : 0;
+                return 0;
+            },
+            [&](std::size_t i, int) {
+                EXPECT_EQ(i, consumed++);
+                return true;
+            });
+        EXPECT_EQ(consumed, 200u);
+        if (slow) {
+            EXPECT_EQ(otherThreads.load(), 200 - kProbeItems) << "after the probe, the pool";
+        } else {
+            EXPECT_EQ(otherThreads.load(), 0u);
+        }
+    }
 }
 
 TEST(Overlap, NoWorkNoThreads) {
