@@ -109,14 +109,12 @@ void runInOrder(std::size_t count, const Work& work, const Consume& consume) {
             result = std::move(ring[i % window]);
             ring[i % window].reset();
         }
-        const bool goOn = consume(i, *result);
+        if (!consume(i, *result)) {
+            break;
+        }
         {
             const std::lock_guard<std::mutex> lock(mutex);
             consumed = i + 1;
-            stop = !goOn;
-        }
-        if (!goOn) {
-            break;
         }
         roomForWork.notify_one();
     }
