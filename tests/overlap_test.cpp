@@ -12,9 +12,17 @@ using namespace smallworld;
 namespace {
 
 // The pool itself, as a network file system would have it used.
+void setThreads(const char* count) {
+#ifdef _WIN32
+    ::_putenv_s("SMALLWORLD_THREADS", count);
+#else
+    ::setenv("SMALLWORLD_THREADS", count, 1);
+#endif
+}
+
 struct ForcedThreads {
-    ForcedThreads() { ::setenv("SMALLWORLD_THREADS", "32", 1); }
-    ~ForcedThreads() { ::unsetenv("SMALLWORLD_THREADS"); }
+    ForcedThreads() { setThreads("32"); }
+    ~ForcedThreads() { setThreads(""); }
 };
 
 }  // namespace
