@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -20,9 +21,19 @@ void setThreads(const char* count) {
 #endif
 }
 
-struct ForcedThreads {
-    ForcedThreads() { setThreads("32"); }
-    ~ForcedThreads() { setThreads(""); }
+// Sets SMALLWORLD_THREADS for a test, and back as it was after it.
+struct ThreadsSetting {
+    explicit ThreadsSetting(const char* count) {
+        const char* current = std::getenv("SMALLWORLD_THREADS");
+        previous = current != nullptr ? current : "";
+        setThreads(count);
+    }
+    ~ThreadsSetting() { setThreads(previous.c_str()); }
+    std::string previous;
+};
+
+struct ForcedThreads : ThreadsSetting {
+    ForcedThreads() : ThreadsSetting("32") {}
 };
 
 }  // namespace
@@ -67,6 +78,7 @@ TEST(Overlap, AStopEndsTheRunAndTheWorkAheadStaysBounded) {
 }
 
 TEST(Overlap, SlowItemsGoOverToThePoolAndFastOnesStayOnTheCallingThread) {
+    const ThreadsSetting probing("");
     for (const bool slow : {false, true}) {
         std::atomic<std::size_t> otherThreads{0};
         const std::thread::id caller = std::this_thread::get_id();
