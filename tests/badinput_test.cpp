@@ -420,3 +420,20 @@ TEST(BadInput, SigtermWhileManyResultFilesAreInFlight) {
     }
     EXPECT_LT(results, 300);
 }
+
+TEST(BadInput, KeepGoingPastAFileThatIsGone) {
+    // A lambda file listed but gone when it is opened (here a dangling link).
+    Workspace w;
+    w.pair("a", "1", "2");
+    fs::create_symlink(w.root.path / "gone", w.data / "b_lambda.txt");
+    writeFile(w.data / "b_gamma.txt", "1");
+    const ToolRun run = w.run({"-k", "--table", "t.tsv", "data"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(run.err.rfind("smallworld: 1 of 2")),
+              "smallworld: 1 of 2 pairs in data could not be evaluated\n");
+    EXPECT_EQ(readFile(w.data / "a_smallWorld.txt"), "2\n");
+    EXPECT_EQ(readFile(w.root.path / "t.tsv"),
+              "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\n"
+              "data\ta\t1\t2\t2\tok\n"
+              "data\tb\t\t\t\tlambda file can't be opened\n");
+}
