@@ -35,8 +35,8 @@ struct Fault {
 std::deque<Fault>& faults() {
     static std::deque<Fault> all = [] {
         std::deque<Fault> parsed;
-        const char* spec = std::getenv("SMALLWORLD_FAULT");
-        std::string rest = spec != nullptr ? spec : "";
+        const char* faultList = std::getenv("SMALLWORLD_FAULT");
+        std::string rest = faultList != nullptr ? faultList : "";
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
             std::string one = rest.substr(0, comma);
