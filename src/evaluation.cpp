@@ -74,15 +74,7 @@ EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambd
                                                                                   unknown}),
                             false, 0};
     result.sigmaList.reserve(pairList.size());
-    // Files are opened from the data directory itself; should it be gone
-    // since its listing, by their paths, which then fail as they would.
-    os::Directory directory{};
-    std::string reason;
-    const bool opened = os::openDirectory(dataDir, directory, reason);
-    if (!opened) {
-        directory = os::workingDirectory();
-    }
-    const auto nameOf = [&](const std::string& name) { return opened ? name : os::joinPath(dataDir, name); };
+    os::Directory directory = os::openDirectory(dataDir);
 
     // The files of the pairs ahead are read while a pair is printed; the
     // first pair that fails still decides the stop, and what follows it is
@@ -92,9 +84,9 @@ EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambd
         pairList.size(),
         [&](std::size_t o) {
             PairRead read;
-            read.lambda = readNumberFile(directory, nameOf(lambdaList[static_cast<std::size_t>(pairList[o].lambdaIndex)]));
+            read.lambda = readNumberFile(directory, lambdaList[static_cast<std::size_t>(pairList[o].lambdaIndex)]);
             if (read.lambda.status == ReadStatus::Read) {
-                read.gamma = readNumberFile(directory, nameOf(gammaList[static_cast<std::size_t>(pairList[o].gammaIndex)]));
+                read.gamma = readNumberFile(directory, gammaList[static_cast<std::size_t>(pairList[o].gammaIndex)]);
             }
             return read;
         },
@@ -121,9 +113,7 @@ EvaluationResult evaluatePairs(const std::string& dataDir, const NameList& lambd
             out << "Small world property equals " << formatNumber(sigma) << std::endl;
             return true;
         });
-    if (opened) {
-        os::closeDirectory(directory);
-    }
+    os::closeDirectory(directory);
     result.complete = !stopped;
     return result;
 }

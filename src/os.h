@@ -50,7 +50,8 @@ std::string errnoText(int code);
 
 // A directory that files are opened and replaced in. On POSIX it is an open
 // descriptor, and names are looked up from it without walking the path again;
-// on Windows it is the path, joined to each name.
+// on Windows, or where it could not be opened, it is the path, joined to each
+// name.
 struct Directory {
     std::intptr_t handle;
     std::string path;
@@ -59,8 +60,9 @@ struct Directory {
 // The working directory: names are paths as typed.
 Directory workingDirectory();
 
-// Opens the directory at path; reason says why it cannot.
-bool openDirectory(const std::string& path, Directory& directory, std::string& reason);
+// The directory at path. One that cannot be opened (gone since its listing)
+// is reached by its path, where its files then fail as they would.
+Directory openDirectory(const std::string& path);
 
 void closeDirectory(Directory& directory);
 

@@ -139,6 +139,12 @@ int createTemporary(int directory, const std::string& name, std::string& tempora
     return -1;
 }
 
+// A name as the *at calls take it: from the descriptor, or joined to the
+// path of a directory that has none.
+std::string reachable(const Directory& directory, const std::string& name) {
+    return directory.handle == AT_FDCWD && !directory.path.empty() ? joinPath(directory.path, name) : name;
+}
+
 // The permission bits a new file gets under the process's umask.
 mode_t newFileMode() {
     static const mode_t mode = [] {
@@ -186,32 +192,28 @@ Directory workingDirectory() {
     return Directory{AT_FDCWD, std::string()};
 }
 
-bool openDirectory(const std::string& path, Directory& directory, std::string& reason) {
+Directory openDirectory(const std::string& path) {
 #ifdef O_PATH
     const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
     const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
-        reason = lastErrorText();
-        return false;
-    }
-    directory = Directory{fd, path};
-    return true;
+    return Directory{fd >= 0 ? fd : AT_FDCWD, path};
 }
 
 void closeDirectory(Directory& directory) {
     if (directory.handle != AT_FDCWD) {
         ::close(static_cast<int>(directory.handle));
     }
-    directory.handle = AT_FDCWD;
+    directory = workingDirectory();
 }
 
 bool openRegularFile(const Directory& directory, const std::string& name, InputFile& file,
                      std::string& reason) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = ::openat(static_cast<int>(directory.handle), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(static_cast<int>(directory.handle), reachable(directory, name).c_str(),
+                            O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = lastErrorText();
         return false;
@@ -243,15 +245,16 @@ void closeFile(InputFile& file) {
 
 ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content) {
     const int at = static_cast<int>(directory.handle);
+    const std::string target = reachable(directory, name);
     ReplaceOutcome outcome{false, {}, {}, {}};
     std::string temporaryName;
     PendingTemporary* pending = nullptr;
-    const int fd = createTemporary(at, name, temporaryName, pending);
+    const int fd = createTemporary(at, target, temporaryName, pending);
     if (fd < 0) {
         outcome.reason = lastErrorText();
         return outcome;
     }
-    keepPermissions(at, name, fd);
+    keepPermissions(at, target, fd);
     bool done = writeAll(fd, content);
     if (!done) {
         outcome.reason = lastErrorText();
@@ -260,12 +263,12 @@ ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, 
         outcome.reason = lastErrorText();
         done = false;
     }
-    if (done && ::renameat(at, temporaryName.c_str(), at, name.c_str()) != 0) {
+    if (done && ::renameat(at, temporaryName.c_str(), at, target.c_str()) != 0) {
         outcome.reason = lastErrorText();
         done = false;
     }
     if (!done && ::unlinkat(at, temporaryName.c_str(), 0) != 0 && errno != ENOENT) {
-        outcome.strayTemporary = temporaryName;
+        outcome.strayTemporary = temporaryName.substr(target.size() - name.size());  // beside name
         outcome.strayReason = lastErrorText();
     }
     freeTemporary(pending);

@@ -196,9 +196,8 @@ Directory workingDirectory() {
     return Directory{-1, std::string()};
 }
 
-bool openDirectory(const std::string& path, Directory& directory, std::string&) {
-    directory = Directory{-1, path};
-    return true;
+Directory openDirectory(const std::string& path) {
+    return Directory{-1, path};
 }
 
 void closeDirectory(Directory&) {}

@@ -32,12 +32,7 @@ StemList printSummary(const NameList& lambdaList, const std::vector<Pair>& pairL
 bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
                       const std::vector<double>& sigmaList, std::ostream& err,
                       std::vector<bool>* writtenList) {
-    os::Directory directory{};
-    std::string reason;
-    const bool opened = os::openDirectory(dataDir, directory, reason);
-    if (!opened) {
-        directory = os::workingDirectory();  // the paths then fail as they would
-    }
+    os::Directory directory = os::openDirectory(dataDir);
     // The files are written side by side; what became of each is told in
     // pair order.
     bool allWritten = true;
@@ -45,8 +40,7 @@ bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
         resultStems.size(),
         [&](std::size_t t) {
             const std::string name = std::string(resultStems[t]) + "_smallWorld.txt";
-            return os::replaceFile(directory, opened ? name : os::joinPath(dataDir, name),
-                                   formatNumber(sigmaList[t]) + '\n');
+            return os::replaceFile(directory, name, formatNumber(sigmaList[t]) + '\n');
         },
         [&](std::size_t t, const os::ReplaceOutcome& outcome) {
             if (!outcome.written) {
@@ -55,18 +49,14 @@ bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
                 allWritten = false;
             }
             if (!outcome.strayTemporary.empty()) {
-                diagnostics::cantRemove(err, opened ? os::joinPath(dataDir, outcome.strayTemporary)
-                                                    : outcome.strayTemporary,
-                                        outcome.strayReason);
+                diagnostics::cantRemove(err, os::joinPath(dataDir, outcome.strayTemporary), outcome.strayReason);
             }
             if (writtenList != nullptr) {
                 writtenList->push_back(outcome.written);
             }
             return true;
         });
-    if (opened) {
-        os::closeDirectory(directory);
-    }
+    os::closeDirectory(directory);
     return allWritten;
 }
 

@@ -437,3 +437,22 @@ TEST(BadInput, KeepGoingPastAFileThatIsGone) {
               "data\ta\t1\t2\t2\tok\n"
               "data\tb\t\t\t\tlambda file can't be opened\n");
 }
+
+TEST(BadInput, ADataDirectoryThatCannotBeOpenedAgainAfterItsListing) {
+    // Its files are then reached by their paths, as they were listed.
+    Workspace w;
+    w.pair("n", "1", "2");
+    ToolSetup setup;
+    // The 1st and 4th opens naming "data": the directory, before the values
+    // are read and before the result is written.
+    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
+                         {"SMALLWORLD_FAULT", "open:EACCES:1:data,open:EACCES:4:data"},
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + "Small world property equals 2\n" + kTableHead +
+                           " n          2\n" + kClosing);
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt", "n_lambda.txt", "n_smallWorld.txt"}));
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
+}

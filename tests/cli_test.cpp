@@ -115,8 +115,8 @@ TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string err;
-        bool runsData;  // data/ is evaluated
+        std::string err;  // lines; a line ending in '*' takes any rest
+        bool runsData;    // data/ is evaluated
         bool runsDashK;  // the directory named "-k" is evaluated
     };
     const Case cases[] = {
@@ -127,6 +127,7 @@ TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
         {{"-k", "--", "-k"}, 0, "", false, true},
         {{"-k", "-k", "data"}, 0, "", true, false},
         {{"data", "-k"}, 0, "", true, true},
+        {{"nowhere", "data"}, 1, "smallworld: can't open nowhere: *\n", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
@@ -137,7 +138,7 @@ TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
         writeFile(w.root.path / "-k" / "m_gamma.txt", "3");
         const ToolRun run = w.run(c.args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(linesMatch(run.err, c.err));
         EXPECT_EQ(fs::exists(w.root.path / "ZNQ_time_log"), c.runsData || c.runsDashK);
         EXPECT_EQ(fs::exists(w.data / "n_smallWorld.txt"), c.runsData);
         EXPECT_EQ(fs::exists(w.root.path / "-k" / "m_smallWorld.txt"), c.runsDashK);
