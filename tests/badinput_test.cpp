@@ -46,6 +46,16 @@ void expectNetResult(const Workspace& w, const ToolRun& run, const std::string& 
     EXPECT_EQ(readFile(w.data / (net + "_smallWorld.txt")), "2\n");
 }
 
+// The tool with the fault library preloaded to break the calls that faults
+// names (see tests/faults.cpp).
+ToolSetup withFaults(const std::string& faults) {
+    ToolSetup setup;
+    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
+                         {"SMALLWORLD_FAULT", faults},
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    return setup;
+}
+
 void runCase(const Case& c) {
     SCOPED_TRACE(c.what);
     Workspace w;
@@ -277,10 +287,7 @@ TEST(BadInput, FaultsNeverPassForACompleteRun) {
         Workspace w;
         w.pair("n", "1", "2");
         writeFile(w.data / "n_smallWorld.txt", "old\n");
-        ToolSetup setup;
-        setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
-                             {"SMALLWORLD_FAULT", f.fault},
-                             {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+        ToolSetup setup = withFaults(f.fault);
         setup.fileSizeLimit = f.fileSizeLimit;
         const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
         EXPECT_EQ(run.status, f.status);
@@ -301,10 +308,7 @@ TEST(BadInput, AFileCreatedWhileTheDirectoryIsListed) {
     Workspace w;
     w.pair("n", "1", "2");
     writeFile(w.data / "late_gamma.txt", "4");
-    ToolSetup setup;
-    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
-                         {"SMALLWORLD_FAULT", "readdir:create:2:data/late_lambda.txt"},
-                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    const ToolSetup setup = withFaults("readdir:create:2:data/late_lambda.txt");
     const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -403,10 +407,7 @@ TEST(BadInput, SigtermWhileManyResultFilesAreInFlight) {
     for (int k = 0; k < 300; ++k) {
         w.pair("n" + std::to_string(k), "1", std::to_string(k));
     }
-    ToolSetup setup;
-    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
-                         {"SMALLWORLD_FAULT", "write:SIGTERM:100"},
-                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    const ToolSetup setup = withFaults("write:SIGTERM:100");
     const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
     EXPECT_EQ(run.status, 128 + SIGTERM);
     int results = 0;
@@ -442,12 +443,9 @@ TEST(BadInput, ADataDirectoryThatCannotBeOpenedAgainAfterItsListing) {
     // Its files are then reached by their paths, as they were listed.
     Workspace w;
     w.pair("n", "1", "2");
-    ToolSetup setup;
     // The 1st and 4th opens naming "data": the directory, before the values
     // are read and before the result is written.
-    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
-                         {"SMALLWORLD_FAULT", "open:EACCES:1:data,open:EACCES:4:data"},
-                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    const ToolSetup setup = withFaults("open:EACCES:1:data,open:EACCES:4:data");
     const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
