@@ -24,8 +24,25 @@ int checkOutput(int status, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-int writeTable(const std::string& path, const std::vector<TableRow>& rows, std::ostream& err) {
-    const os::ReplaceOutcome outcome = os::replaceFile(os::workingDirectory(), path, formatTable(rows));
+// The table goes to standard output ("-", after the report), straight into
+// a FIFO or a device, or else replaces the file (the one a link names) whole.
+int writeTable(const std::string& path, const std::vector<TableRow>& rows, std::ostream& out,
+               std::ostream& err) {
+    const std::string table = formatTable(rows);
+    if (path == "-") {
+        out << table;
+        return kExitComplete;  // a failed write shows in checkOutput
+    }
+    std::string target;
+    if (os::outputKind(path, target) == os::OutputKind::Stream) {
+        std::string reason;
+        if (!os::writeStream(path, table, reason)) {
+            diagnostics::cantWrite(err, path, reason);
+            return kExitNotWritten;
+        }
+        return kExitComplete;
+    }
+    const os::ReplaceOutcome outcome = os::replaceFile(os::workingDirectory(), target, table);
     if (!outcome.strayTemporary.empty()) {
         diagnostics::cantRemove(err, outcome.strayTemporary, outcome.strayReason);
     }
@@ -85,6 +102,12 @@ CommandLine parseCommandLine(int argc, char** argv, std::ostream& err) {
         }
     }
     line.dataDirs.assign(argv + k, argv + argc);
+    std::string target;
+    if (line.tablePath && *line.tablePath != "-" &&
+        os::outputKind(*line.tablePath, target) == os::OutputKind::Directory) {
+        diagnostics::directoryForFile(err, "--table", *line.tablePath);
+        line.action = CommandLine::Action::Error;
+    }
     return line;
 }
 
@@ -112,11 +135,13 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<TableRow> rows;
     std::vector<TableRow>* tableRows = line.tablePath ? &rows : nullptr;
     int status = kExitComplete;
+    bool anyListed = false;
     if (line.dataDirs.empty()) {
         status = runSmallWorld(nullptr, options, out, err, tableRows);
     }
     for (std::size_t d = 0; d < line.dataDirs.size(); ++d) {
         const int runStatus = runSmallWorld(line.dataDirs[d].c_str(), options, out, err, tableRows);
+        anyListed = anyListed || runStatus != kExitNoDirectory;
         // "can't open DIR" has no line end of its own; the next run's report
         // starts on a line of its own.
         if (runStatus == kExitNoDirectory && d + 1 < line.dataDirs.size()) {
@@ -124,8 +149,10 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         status = std::max(status, runStatus);
     }
-    if (line.tablePath) {
-        status = std::max(status, writeTable(*line.tablePath, rows, err));
+    // A run that listed no directory (a mistyped path, an empty variable)
+    // has no table to give: an earlier one is left as it was.
+    if (line.tablePath && anyListed) {
+        status = std::max(status, writeTable(*line.tablePath, rows, out, err));
     }
     return checkOutput(status, out, err);
 }

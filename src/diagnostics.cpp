@@ -55,4 +55,9 @@ void missingFileName(std::ostream& err, std::string_view option) {
         << "Try 'smallworld --help' for more information." << std::endl;
 }
 
+void directoryForFile(std::ostream& err, std::string_view option, std::string_view path) {
+    err << "smallworld: option '" << option << "' needs a file name, not the directory " << path << "\n"
+        << "Try 'smallworld --help' for more information." << std::endl;
+}
+
 }  // namespace smallworld::diagnostics

@@ -30,5 +30,8 @@ void pairsNotEvaluated(std::ostream& err, std::size_t failed, std::size_t pairs,
 void unknownOption(std::ostream& err, std::string_view argument);
 // "smallworld: option '<option>' needs a file name" and the hint to --help
 void missingFileName(std::ostream& err, std::string_view option);
+// "smallworld: option '<option>' needs a file name, not the directory
+// <path>" and the hint to --help
+void directoryForFile(std::ostream& err, std::string_view option, std::string_view path);
 
 }  // namespace smallworld::diagnostics

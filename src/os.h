@@ -97,6 +97,26 @@ struct ReplaceOutcome {
 // Safe to call from several threads at once.
 ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content);
 
+// Whether the names a and b in directory are one file: on a file system that
+// ignores letter case, "A.txt" and "a.txt" are.
+bool sameFile(const Directory& directory, const std::string& a, const std::string& b);
+
+// What a path given for output names.
+enum class OutputKind {
+    File,       // a regular file or none yet: replaced whole
+    Directory,  // no place for a file
+    Stream,     // a FIFO or a device: written straight into
+};
+
+// The kind of path; for a file, target is the path with symbolic links
+// followed to the file they name, so that a link stays a link when its file
+// is replaced.
+OutputKind outputKind(const std::string& path, std::string& target);
+
+// Writes content straight into the stream at path; false with reason when it
+// fails.
+bool writeStream(const std::string& path, std::string_view content, std::string& reason);
+
 // Prepares the process for its run: the standard streams are open, so that
 // no file the tool opens takes their place (a stream found closed stays
 // unusable for writing); writing to a pipe nobody reads, or past a file-size

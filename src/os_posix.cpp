@@ -276,6 +276,56 @@ ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, 
     return outcome;
 }
 
+bool sameFile(const Directory& directory, const std::string& a, const std::string& b) {
+    const int at = static_cast<int>(directory.handle);
+    struct ::stat first {};
+    struct ::stat second {};
+    return ::fstatat(at, reachable(directory, a).c_str(), &first, 0) == 0 &&
+           ::fstatat(at, reachable(directory, b).c_str(), &second, 0) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+OutputKind outputKind(const std::string& path, std::string& target) {
+    target = path;
+    struct ::stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            return OutputKind::Directory;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return OutputKind::Stream;
+        }
+    }
+    // A link, even one whose file does not exist yet, names where to write.
+    for (int hop = 0; hop < 40; ++hop) {
+        char link[4096];
+        const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<std::size_t>(length) == sizeof link) {
+            break;
+        }
+        const std::string next(link, static_cast<std::size_t>(length));
+        target = next[0] == '/' ? next : directoryOf(target) + next;
+    }
+    return OutputKind::File;
+}
+
+bool writeStream(const std::string& path, std::string_view content, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = lastErrorText();
+        return false;
+    }
+    bool done = writeAll(fd, content);
+    if (!done) {
+        reason = lastErrorText();
+    }
+    if (::close(fd) != 0 && done) {
+        reason = lastErrorText();
+        done = false;
+    }
+    return done;
+}
+
 void guardProcess() {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);

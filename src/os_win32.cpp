@@ -272,6 +272,81 @@ ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, 
     return outcome;
 }
 
+namespace {
+
+// A handle to what path names, for its identity or kind only; it follows
+// links.
+HANDLE openToInspect(const std::wstring& path) {
+    return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool fileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE handle = openToInspect(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+    ::CloseHandle(handle);
+    return known;
+}
+
+}  // namespace
+
+bool sameFile(const Directory& directory, const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return fileIdentity(widePath(directory, a), first) && fileIdentity(widePath(directory, b), second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+OutputKind outputKind(const std::string& path, std::string& target) {
+    target = path;
+    const std::wstring wide = toWide(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return OutputKind::Directory;
+    }
+    const HANDLE handle = openToInspect(wide);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return OutputKind::File;
+    }
+    OutputKind kind = OutputKind::File;
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        kind = OutputKind::Stream;  // NUL, CON, a named pipe
+    } else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A symbolic link: the file it names is replaced, the link stays.
+        std::wstring named(32768, L'\0');
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, &named[0], 32768, FILE_NAME_NORMALIZED);
+        if (length > 0 && length < 32768) {
+            named.resize(length);
+            target = toUtf8(named.c_str());
+        }
+    }
+    ::CloseHandle(handle);
+    return kind;
+}
+
+bool writeStream(const std::string& path, std::string_view content, std::string& reason) {
+    const HANDLE handle = ::CreateFileW(toWide(path.c_str()).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = lastErrorText();
+        return false;
+    }
+    bool done = writeAll(handle, content);
+    if (!done) {
+        reason = lastErrorText();
+    }
+    if (!::CloseHandle(handle) && done) {
+        reason = lastErrorText();
+        done = false;
+    }
+    return done;
+}
+
 void guardProcess() {
     // Windows gives a new file a handle of its own, never a standard one;
     // the interrupts need a handler, and a console shows the UTF-8 text.

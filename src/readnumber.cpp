@@ -163,6 +163,13 @@ bool mayBeByteOrderMark(const unsigned char* bytes, int count) {
 
 bool feedNumber(NumberParser& parser, std::string_view text) {
     for (const char c : text) {
+        if (c == '\0') {
+            // Text holds no NUL: "12.5" in UTF-16 without a byte-order mark
+            // would otherwise be read as 1.
+            parser.nulByte = true;
+            parser.stage = NumberParser::Stage::Done;
+            return true;
+        }
         while (!step(parser, c)) {
         }
         if (parser.stage == NumberParser::Stage::Done) {
@@ -173,6 +180,9 @@ bool feedNumber(NumberParser& parser, std::string_view text) {
 }
 
 const char* finishNumber(const NumberParser& parser, double& value) {
+    if (parser.nulByte) {
+        return "NUL byte: not text (UTF-16 without a byte-order mark?)";
+    }
     if (!parser.word.empty() || parser.stage == NumberParser::Stage::Word) {
         return finishWord(parser, value);
     }

@@ -31,6 +31,7 @@ struct NumberParser {
     bool nonZeroDigit = false;   // in the mantissa
     bool droppedNonZero = false; // a non-zero digit beyond the kept ones
     bool decimalComma = false;   // the number is followed by ',' and a digit
+    bool nulByte = false;        // a NUL up to the end of the number: not text
     std::string digits;          // the mantissa's significant digits, without leading zeros
     std::string word;            // the letters of inf, infinity or nan so far
     std::int64_t fractionPlaces = 0;        // fraction digits up to the last kept one
@@ -44,12 +45,15 @@ struct NumberParser {
 bool feedNumber(NumberParser& parser, std::string_view text);
 
 // The number, or nothing when there is none: no number at the first character
-// that is not white space, a decimal comma, a magnitude too large for a
-// double, or one not zero but too small to be held as anything but zero.
+// that is not white space, a decimal comma, a NUL byte up to the end of the
+// number (UTF-16 without a byte-order mark, a binary file), a magnitude too
+// large for a double, or one not zero but too small to be held as anything
+// but zero.
 std::optional<double> finishNumber(const NumberParser& parser);
 
-// The same, with why there is no number: "no number", "decimal comma" or
-// "number out of range"; null when value holds the number.
+// The same, with why there is no number: "no number", "decimal comma",
+// "number out of range" or the NUL byte's reason; null when value holds the
+// number.
 const char* finishNumber(const NumberParser& parser, double& value);
 
 // Turns a value file's bytes, as they come, into the characters of its text:

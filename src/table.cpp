@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "summary.h"
@@ -27,25 +28,21 @@ const char* failureText(PairStatus status) {
     return "ok";
 }
 
+// A field as it is; one holding a tab, a line end or a double quote is
+// enclosed in double quotes, its quotes doubled, as pandas and R read it.
 void appendField(std::string& line, const std::string& field) {
+    if (field.find_first_of("\t\n\r\"") == std::string::npos) {
+        line += field;
+        return;
+    }
+    line += '"';
     for (const char c : field) {
-        switch (c) {
-        case '\t':
-            line += "\\t";
-            break;
-        case '\n':
-            line += "\\n";
-            break;
-        case '\r':
-            line += "\\r";
-            break;
-        case '\\':
-            line += "\\\\";
-            break;
-        default:
-            line += c;
+        line += c;
+        if (c == '"') {
+            line += '"';
         }
     }
+    line += '"';
 }
 
 void appendNumber(std::string& line, bool known, double value) {
@@ -79,7 +76,9 @@ void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const
                 row.hasSigma = true;
                 row.sigma = evaluation.sigmaList[evaluated];
                 const bool written = evaluated < writtenList.size() && writtenList[evaluated];
-                row.status = written ? "ok" : "not written";
+                // A disconnected network's inf, or a NaN, is no result to average.
+                const bool finite = std::isfinite(row.lambda) && std::isfinite(row.gamma) && std::isfinite(row.sigma);
+                row.status = !written ? "not written" : finite ? "ok" : "not finite";
                 ++evaluated;
             }
         }

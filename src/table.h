@@ -30,8 +30,8 @@ void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const
 
 // The whole table: a heading line, then the rows, each line ending in a line
 // feed. Numbers are in their shortest form that reads back the same; unknown
-// ones are empty; tab, line feed, carriage return and backslash in a field
-// are escaped as \t, \n, \r and \\.
+// ones are empty; a field that holds a tab, a line feed, a carriage return or
+// a double quote is enclosed in double quotes, with its quotes doubled.
 std::string formatTable(const std::vector<TableRow>& rows);
 
 }  // namespace smallworld

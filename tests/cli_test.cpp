@@ -2,6 +2,14 @@
 // data directories, and options told from directories.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <thread>
+
 #include "workspace.h"
 
 namespace fs = std::filesystem;
@@ -102,12 +110,72 @@ TEST(CommandLine, ATableOfEveryNetworkAcrossDataDirectories) {
 TEST(CommandLine, ATableThatCannotBeWritten) {
     Workspace w;
     w.pair("n", "1", "2");
-    fs::create_directory(w.root.path / "taken");
-    const ToolRun run = w.run({"--table", "taken", "data"});
+    const ToolRun run = w.run({"--table", joined("nowhere", "t.tsv"), "data"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_TRUE(linesMatch(run.err, "smallworld: can't write taken: *\n"));
+    EXPECT_TRUE(linesMatch(run.err, "smallworld: can't write " + joined("nowhere", "t.tsv") + ": *\n"));
     EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
-    EXPECT_TRUE(fs::is_directory(w.root.path / "taken"));
+}
+
+TEST(CommandLine, ARunThatListedNoDirectoryLeavesTheTableAlone) {
+    for (const std::vector<std::string>& dirs : {std::vector<std::string>{}, {"missing"}, {"missing", "gone"}}) {
+        Workspace w;
+        writeFile(w.root.path / "keep.tsv", "earlier table\n");
+        std::vector<std::string> args = {"-k", "--table", "keep.tsv"};
+        args.insert(args.end(), dirs.begin(), dirs.end());
+        const ToolRun run = w.run(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(readFile(w.root.path / "keep.tsv"), "earlier table\n") << dirs.size();
+    }
+    // One directory listed is a table, rows of the missing one or not.
+    Workspace w;
+    w.pair("n", "1", "2");
+    writeFile(w.root.path / "keep.tsv", "earlier table\n");
+    EXPECT_EQ(w.run({"--table", "keep.tsv", "missing", "data"}).status, 1);
+    EXPECT_EQ(readFile(w.root.path / "keep.tsv"),
+              "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\ndata\tn\t1\t2\t2\tok\n");
+}
+
+TEST(CommandLine, TheTableGoesWhereItsNameLeads) {
+    const std::string table = "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\ndata\tn\t1\t2\t2\tok\n";
+    // "-": standard output, after the report.
+    {
+        Workspace w;
+        w.pair("n", "1", "2");
+        const ToolRun run = w.run({"--table", "-", "data"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + "Small world property equals 2\n" + kTableHead +
+                               " n          2\n" + kClosing + table);
+        EXPECT_FALSE(fs::exists(w.root.path / "-"));
+    }
+#ifndef _WIN32
+    if (toolSeparator() == '/') {
+        // A link to a file: the file is replaced, the link stays a link.
+        Workspace w;
+        w.pair("n", "1", "2");
+        fs::create_directory(w.root.path / "tables");
+        writeFile(w.root.path / "tables" / "real.tsv", "old\n");
+        fs::create_symlink("tables/real.tsv", w.root.path / "link.tsv");
+        EXPECT_EQ(w.run({"--table", "link.tsv", "data"}).status, 0);
+        EXPECT_TRUE(fs::is_symlink(w.root.path / "link.tsv"));
+        EXPECT_EQ(readFile(w.root.path / "tables" / "real.tsv"), table);
+
+        // A FIFO is written into, with no temporary beside it.
+        const fs::path fifo = w.root.path / "fifo";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        std::string read;
+        std::thread reader([&] { read = readFile(fifo); });
+        EXPECT_EQ(w.run({"--table", "fifo", "data"}).status, 0);
+        const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // were it never opened
+        if (unblock >= 0) {
+            ::close(unblock);
+        }
+        reader.join();
+        EXPECT_EQ(read, table);
+        // A device likewise.
+        EXPECT_EQ(w.run({"--table", "/dev/null", "data"}).status, 0);
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
+#endif
 }
 
 TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
@@ -123,6 +191,8 @@ TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
         {{"-v", "data"}, 1, "smallworld: unknown option '-v'\n" + tryHelp, false, false},
         {{"-k", "--tabel=x", "data"}, 1, "smallworld: unknown option '--tabel=x'\n" + tryHelp, false, false},
         {{"--table"}, 1, "smallworld: option '--table' needs a file name\n" + tryHelp, false, false},
+        {{"--table", "data", "data"}, 1,
+         "smallworld: option '--table' needs a file name, not the directory data\n" + tryHelp, false, false},
         {{"--", "-k"}, 0, "", false, true},
         {{"-k", "--", "-k"}, 0, "", false, true},
         {{"-k", "-k", "data"}, 0, "", true, false},

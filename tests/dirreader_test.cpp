@@ -214,9 +214,15 @@ TEST_F(DirReaderFake, FailuresSetErrnoAndLeaveNoStream) {
     EXPECT_EQ(opendir("data", fakeApi), nullptr);
     EXPECT_EQ(errno, ENAMETOOLONG);
 
+    // A full path that cannot be made gives the layer's reason, or else
+    // that there is no such directory; an empty name is none.
     fake.fullPath = "";
     EXPECT_EQ(opendir("data", fakeApi), nullptr);
-    EXPECT_EQ(errno, ENOMEM);
+    EXPECT_EQ(errno, ENOENT);
+    fake.fullPathCalls = 0;
+    EXPECT_EQ(opendir("", fakeApi), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(fake.fullPathCalls, 0);
 
     fake.fullPath = "C:\\data";
     fake.entries.clear();

@@ -39,6 +39,7 @@ TEST(EndToEnd, DirectoryThatCannotBeOpened) {
     const Case cases[] = {
         {{}, "can't open (null)", "smallworld: no data directory given (see smallworld --help)\n"},
         {{"no_such_dir"}, "can't open no_such_dir", "smallworld: can't open no_such_dir: *\n"},
+        {{""}, "can't open ", "smallworld: can't open : No such file or directory\n"},
         {{"file.txt"}, "can't open file.txt", "smallworld: can't open file.txt: *\n"},
         {{longName}, "can't open " + longName, "smallworld: can't open " + longName + ": *\n"},
     };
@@ -312,15 +313,23 @@ TEST(EndToEnd, ValueFilesAsAnalysisToolsWriteThem) {
         EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), c.sigma + "\n") << c.what;
     }
 
-    // A decimal comma is no number, not 1 and the rest ignored.
-    Workspace w;
-    w.pair("n", "1,077352\n", "2");
-    const ToolRun run = w.run();
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + "Can't read a number from\t" +
-                           joined("data", "n_lambda.txt") + "\n");
-    EXPECT_EQ(run.err, "smallworld: can't read a number from " + joined("data", "n_lambda.txt") +
-                           ": decimal comma\n" + stopLine(joined("data", "n_lambda.txt")));
+    // Text that would otherwise be read as a wrong number is no number: a
+    // decimal comma (not 1), UTF-16 without a byte-order mark (not 1 or none).
+    const std::pair<std::string, std::string> refused[] = {
+        {"1,077352\n", "decimal comma"},
+        {std::string("1\0" "2\0.\0" "5\0", 8), "NUL byte: not text (UTF-16 without a byte-order mark?)"},
+        {std::string("\0" "1\0" "2\0.\0" "5", 8), "NUL byte: not text (UTF-16 without a byte-order mark?)"},
+    };
+    for (const auto& [lambda, reason] : refused) {
+        Workspace w;
+        w.pair("n", lambda, "2");
+        const ToolRun run = w.run();
+        EXPECT_EQ(run.status, 2) << reason;
+        EXPECT_EQ(run.out, counts(1, 1) + heading("data", "n") + "Can't read a number from\t" +
+                               joined("data", "n_lambda.txt") + "\n");
+        EXPECT_EQ(run.err, "smallworld: can't read a number from " + joined("data", "n_lambda.txt") + ": " +
+                               reason + "\n" + stopLine(joined("data", "n_lambda.txt")));
+    }
 }
 
 // Reading ahead and writing side by side change nothing that a user sees:

@@ -128,6 +128,28 @@ TEST(ExtractNumber, SaysWhyThereIsNoNumber) {
     }
 }
 
+TEST(ExtractNumber, RefusesANulByteUpToTheNumbersEnd) {
+    // UTF-16 without a byte-order mark, either byte order; a NUL inside the
+    // number, right after it or before it; a NUL code unit after a mark.
+    const std::string texts[] = {
+        std::string("1\0" "2\0.\0" "5\0", 8), std::string("\0" "1\0" "2\0.\0" "5", 8),
+        std::string("1.5\0", 4), std::string(" \0 1", 4), std::string("inf\0", 4),
+        std::string("\xFF\xFE" "1\0\0\0", 6),
+    };
+    for (const std::string& text : texts) {
+        TextDecoder decoder;
+        NumberParser parser;
+        if (!feedText(decoder, parser, text)) {
+            finishText(decoder, parser);
+        }
+        double value = 0;
+        EXPECT_STREQ(finishNumber(parser, value), "NUL byte: not text (UTF-16 without a byte-order mark?)")
+            << testing::PrintToString(text);
+    }
+    // What follows the number is not read.
+    EXPECT_EQ(extractNumber(std::string("1.5\n\0", 5)), 1.5);
+}
+
 TEST(ExtractNumber, ByteOrderMarksAndUtf16SplitAnywhere) {
     // A chunk may end inside the byte-order mark or inside a UTF-16 unit.
     const std::pair<std::string, double> texts[] = {

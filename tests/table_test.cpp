@@ -6,7 +6,7 @@
 
 using namespace smallworld;
 
-TEST(Table, WritesShortestNumbersEmptyUnknownsAndEscapedFields) {
+TEST(Table, WritesShortestNumbersEmptyUnknownsAndQuotedFields) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<TableRow> rows = {
@@ -15,6 +15,8 @@ TEST(Table, WritesShortestNumbersEmptyUnknownsAndEscapedFields) {
         {"data", "c", true, true, true, 0.0, 0.0, -nan, "not written"},
         {"data", "d", true, false, false, 2.5, nan, nan, "no number in gamma file"},
         {"da\tta\\", "e\nf\rg", false, false, false, nan, nan, nan, "no gamma file"},
+        {"C:\\data\\d1", "say \"hi\"", false, false, false, nan, nan, nan, "no gamma file"},
+        {"it's", "a,b;c", false, false, false, nan, nan, nan, "no gamma file"},
     };
     EXPECT_EQ(formatTable(rows),
               "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\n"
@@ -22,7 +24,9 @@ TEST(Table, WritesShortestNumbersEmptyUnknownsAndEscapedFields) {
               "data\tb\t0\t1\tinf\tok\n"
               "data\tc\t0\t0\t-nan\tnot written\n"
               "data\td\t2.5\t\t\tno number in gamma file\n"
-              "da\\tta\\\\\te\\nf\\rg\t\t\t\tno gamma file\n");
+              "\"da\tta\\\"\t\"e\nf\rg\"\t\t\t\tno gamma file\n"
+              "C:\\data\\d1\t\"say \"\"hi\"\"\"\t\t\t\tno gamma file\n"
+              "it's\ta,b;c\t\t\t\tno gamma file\n");
     EXPECT_EQ(formatTable({}), "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\n");
 }
 
@@ -56,4 +60,23 @@ TEST(Table, RowsOfARunAreSortedByNetworkWithTheirStatus) {
     addTableRows(rows, "d", scan, pairing, evaluation, {true, false});
     EXPECT_EQ(rows[1].status, std::string("ok"));
     EXPECT_EQ(rows[2].status, std::string("not written"));
+
+    // A result that is no number to average is marked so, unless it was not
+    // written at all.
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double lambda, gamma;
+        bool written;
+        const char* status;
+    };
+    const Case cases[] = {{inf, 2.0, true, "not finite"}, {1.0, nan, true, "not finite"},
+                          {0.0, 2.0, true, "not finite"}, {0.0, 0.0, true, "not finite"},
+                          {inf, 2.0, false, "not written"}, {-1.0, 2.0, true, "ok"}};
+    for (const Case& c : cases) {
+        evaluation.outcomeList[0] = {PairStatus::Evaluated, true, true, c.lambda, c.gamma};
+        evaluation.sigmaList[0] = c.gamma / c.lambda;
+        rows.clear();
+        addTableRows(rows, "d", scan, pairing, evaluation, {c.written, true});
+        EXPECT_EQ(rows[1].status, std::string(c.status)) << c.lambda << ' ' << c.gamma;
+    }
 }

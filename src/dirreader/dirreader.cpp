@@ -7,8 +7,8 @@
 namespace dirreader {
 
 DirStream* opendir(const char* name, const FindApi& api) {
-    if (name == nullptr) {
-        errno = ENOENT;
+    if (name == nullptr || name[0] == '\0') {
+        errno = ENOENT;  // as POSIX opendir says of an empty name
         return nullptr;
     }
     // The full path, a separator and the wildcard must fit in MAX_PATH.
@@ -27,8 +27,9 @@ DirStream* opendir(const char* name, const FindApi& api) {
 
     const std::uint32_t length = api.fullPathName(name, kMaxPath, stream->pattern);
     if (length == 0) {
+        const int reason = api.lastErrno();
         delete stream;
-        errno = ENOMEM;
+        errno = reason != 0 ? reason : ENOENT;
         return nullptr;
     }
     // The layer reports the size it would need when the full path does not

@@ -91,10 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!value || sameDouble(*value, *splitValue));
 
     const std::string text = decoded(bytes);
+    // A NUL byte up to the end of the number refuses the file.
+    const std::size_t nul = text.find('\0');
     bool wordIsNumber = false;
     double wordValue = 0;
     if (referenceWord(text, wordIsNumber, wordValue)) {
-        check(value.has_value() == wordIsNumber);
+        check(value.has_value() == wordIsNumber || (nul != std::string::npos && !value));
         check(!value || sameDouble(*value, wordValue));
         return 0;
     }
@@ -103,15 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream >> reference;
     const bool referenceRead = !stream.fail();
     bool decimalComma = false;
+    std::size_t end = text.size();
     if (referenceRead && !stream.eof()) {
-        const auto end = static_cast<std::size_t>(stream.tellg());
+        end = static_cast<std::size_t>(stream.tellg());
         decimalComma = end + 1 < text.size() && text[end] == ',' && std::isdigit(static_cast<unsigned char>(text[end + 1]));
     }
     if (value) {
-        check(referenceRead && !decimalComma);
+        check(referenceRead && !decimalComma && (nul == std::string::npos || nul > end));
         check(sameDouble(*value, reference));
         check(std::isfinite(*value));
-    } else if (referenceRead && !decimalComma) {
+    } else if (referenceRead && !decimalComma && (nul == std::string::npos || nul > end)) {
         // The stream takes a number too small for a double as zero; the tool
         // refuses it.
         check(reference == 0.0);
