@@ -18,6 +18,12 @@ std::string_view resultStem(std::string_view lambdaName);
 StemList printSummary(const NameList& lambdaList, const std::vector<Pair>& pairList,
                       const std::vector<double>& sigmaList, std::ostream& out);
 
+// Why a result is not written where an earlier network's result name
+// differs from its own only in letter case and the file system makes the two
+// one file.
+inline constexpr const char* kSameNameButForCase =
+    "another network's result file has this name but for letter case";
+
 // Writes each pair's result file whole, or leaves the old one untouched and
 // names it on err. Returns true when every file was written; writtenList,
 // when given, gets whether each one was.

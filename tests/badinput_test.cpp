@@ -454,3 +454,42 @@ TEST(BadInput, ADataDirectoryThatCannotBeOpenedAgainAfterItsListing) {
     EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt", "n_lambda.txt", "n_smallWorld.txt"}));
     EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
 }
+
+// Where the file system ignores letter case (Windows, SMB, exFAT, a case-
+// folding ext4 directory), A_smallWorld.txt and a_smallWorld.txt are one
+// file: the second network of the two must not replace the first one's
+// result. Elsewhere they are two files, each written.
+TEST(BadInput, ResultNamesThatDifferOnlyInCase) {
+    for (const bool foldsCase : {true, false}) {
+        SCOPED_TRACE(foldsCase ? "case ignored" : "case kept");
+        Workspace w;
+        w.pair("A", "2", "3");
+        w.pair("a", "4", "1");
+        w.pair("b", "1", "1");
+        ToolSetup setup = withFaults("");
+        if (foldsCase) {
+            setup.environment.emplace_back("SMALLWORLD_CASEFOLD", "_smallWorld.txt");
+        }
+        const ToolRun run = runTool({"--table", "t.tsv", "data"}, w.root.path.string(), setup);
+        const std::string table = readFile(w.root.path / "t.tsv");
+        if (!foldsCase) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(readFile(w.data / "A_smallWorld.txt"), "1.5\n");
+            EXPECT_EQ(readFile(w.data / "a_smallWorld.txt"), "0.25\n");
+            continue;
+        }
+        // Which of the two is second depends on the listing's order.
+        const bool upperFirst = run.out.find("A_lambda") < run.out.find("a_lambda");
+        const std::string second = upperFirst ? "a" : "A";
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err, "smallworld: can't write " + joined("data", second + "_smallWorld.txt") +
+                               ": another network's result file has this name but for letter case\n");
+        EXPECT_FALSE(fs::exists(w.data / "a_smallWorld.txt")) << "only the folded name is used";
+        EXPECT_EQ(readFile(w.data / "A_smallWorld.txt"), upperFirst ? "1.5\n" : "0.25\n");
+        EXPECT_EQ(readFile(w.data / "b_smallWorld.txt"), "1\n");
+        EXPECT_NE(table.find("data\t" + second + "\t"), std::string::npos);
+        EXPECT_NE(table.find("\tnot written\n"), std::string::npos) << table;
+        EXPECT_EQ(w.names().size(), 8u) << "no temporary left";
+    }
+}

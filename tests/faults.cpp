@@ -6,12 +6,17 @@
 // those on descriptors above 2) fails with the errno named by action, or
 // raises SIGTERM first ("SIGTERM"), or, for readdir, creates the file named
 // by text first and then lists on ("create"). "open", "rename" and "unlink"
-// take their *at forms too.
+// take their *at forms too. SMALLWORLD_CASEFOLD=SUFFIX makes names ending
+// in SUFFIX, in any case, one file whatever their case, as a file system that
+// ignores case would (for renames and status look-ups).
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -104,6 +109,37 @@ bool strike(const Fault* fault) {
     return true;
 }
 
+// The name as a file system that ignores case but keeps it would find it:
+// an existing entry whose name differs only in case stands for it.
+std::string folded(int directory, const char* path) {
+    static const char* suffix = std::getenv("SMALLWORLD_CASEFOLD");
+    const std::string given = path;
+    if (suffix == nullptr || given.size() < std::strlen(suffix) ||
+        ::strcasecmp(given.c_str() + given.size() - std::strlen(suffix), suffix) != 0) {
+        return given;
+    }
+    const std::size_t slash = given.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : given.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
+    const int fd = ::openat(directory, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    std::string found = given;
+    while (listing != nullptr) {
+        const struct dirent* entry = ::readdir(listing);
+        if (entry == nullptr) {
+            break;
+        }
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = (slash == std::string::npos ? "" : parent) + entry->d_name;
+            break;
+        }
+    }
+    if (listing != nullptr) {
+        ::closedir(listing);
+    }
+    return found;
+}
+
 template <typename Function>
 Function next(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
@@ -180,7 +216,17 @@ int renameat(int fromDirectory, const char* from, int toDirectory, const char* t
     if (strike(due("rename", from))) {
         return -1;
     }
-    return real(fromDirectory, from, toDirectory, to);
+    return real(fromDirectory, from, toDirectory, folded(toDirectory, to).c_str());
+}
+
+int fstatat(int directory, const char* path, struct stat* info, int flags) {
+    static const auto real = next<int (*)(int, const char*, struct stat*, int)>("fstatat");
+    return real(directory, folded(directory, path).c_str(), info, flags);
+}
+
+int fstatat64(int directory, const char* path, struct stat64* info, int flags) {
+    static const auto real = next<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
+    return real(directory, folded(directory, path).c_str(), info, flags);
 }
 
 int unlinkat(int directory, const char* path, int flags) {

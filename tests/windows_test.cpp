@@ -123,3 +123,24 @@ TEST(WindowsResultFiles, AFileHeldOpenByAnotherProgram) {
             << c.what << ": no temporary stays";
     }
 }
+
+// Windows finds a_smallWorld.txt as A_smallWorld.txt: the second network of
+// the two is refused, not written over the first one's result.
+TEST(WindowsResultFiles, NamesThatDifferOnlyInCaseAreOneFile) {
+    if (!windowsProgram()) {
+        GTEST_SKIP() << "the Windows program's case; elsewhere a fault test makes the file system ignore case";
+    }
+    Workspace w;
+    w.pair("A", "2", "3");
+    w.pair("a", "4", "1");
+    const ToolRun run = w.run({"-k", "--table", "t.tsv", "data"});
+    const bool upperFirst = run.out.find("A_lambda") < run.out.find("a_lambda");
+    const std::string second = upperFirst ? "a" : "A";
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "smallworld: can't write " + joined("data", second + "_smallWorld.txt") +
+                           ": another network's result file has this name but for letter case\n");
+    EXPECT_EQ(w.names().size(), 5u) << "one result file, no temporary";
+    const std::string values = upperFirst ? "\t4\t1\t0.25" : "\t2\t3\t1.5";
+    EXPECT_NE(readFile(w.root.path / "t.tsv").find("data\t" + second + values + "\tnot written\n"),
+              std::string::npos);
+}
