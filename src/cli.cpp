@@ -14,12 +14,13 @@ namespace smallworld {
 namespace {
 
 // Console text that could not be written (a full disk, a closed stream) is a
-// failure too, even where every result file was written.
+// failure too, even where every result file was written; it gets its line
+// beside any other failure's. A run that stopped keeps its status.
 int checkOutput(int status, std::ostream& out, std::ostream& err) {
     out.flush();
-    if (!out && status == kExitComplete) {
+    if (!out) {
         err << "smallworld: write error on standard output" << std::endl;
-        return kExitNotWritten;
+        return status == kExitComplete ? kExitNotWritten : status;
     }
     return status;
 }

@@ -3,6 +3,7 @@
 // whole. One file per platform stands behind it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -125,6 +126,17 @@ bool writeStream(const std::string& path, std::string_view content, std::string&
 // closed console) removes the temporary being written before the process
 // ends as the interrupt would have ended it.
 void guardProcess();
+
+// Temporaries that can be in flight at once with their interrupt clean-up:
+// no more threads than this write at the same time.
+constexpr std::size_t kTemporarySlots = 64;
+
+// The CPU time the calling thread has used, to tell waiting from working.
+std::chrono::nanoseconds threadCpuTime();
+
+// How many more descriptors the process may open (a large number where the
+// limit is far away), so that helper threads do not run it out.
+std::size_t freeDescriptors();
 
 // For the helper threads of overlapped file work: interrupts go to the main
 // thread, whose handler then cleans up after every thread.

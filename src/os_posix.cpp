@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <thread>
 
 #include "os.h"
 
@@ -26,7 +29,7 @@ struct PendingTemporary {
     int directory;
     char name[4096];
 };
-PendingTemporary pendingTemporaries[64];
+PendingTemporary pendingTemporaries[kTemporarySlots];
 static_assert(std::atomic<int>::is_always_lock_free, "the interrupt handler reads the slots");
 
 // Set by the interrupt handler: no new temporary is created after it.
@@ -102,6 +105,21 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Another thread of the pool may close a descriptor in a moment: an open
+// that finds none free waits for one a little before it fails.
+template <typename Open>
+int openWaitingForDescriptor(const Open& open) {
+    for (int attempt = 0;; ++attempt) {
+        const int fd = open();
+        if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || attempt == 50) {
+            return fd;
+        }
+        const int reason = errno;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        errno = reason;
+    }
+}
+
 // Creates a new file of our own beside name, armed for the interrupt
 // handler; -1 when none can be made.
 int createTemporary(int directory, const std::string& name, std::string& temporaryName,
@@ -121,7 +139,9 @@ int createTemporary(int directory, const std::string& name, std::string& tempora
                 ::pause();
             }
         }
-        const int fd = ::openat(directory, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = openWaitingForDescriptor([&] {
+            return ::openat(directory, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        });
         const int reason = errno;
         if (pending != nullptr) {
             pending->state.store(fd >= 0 ? kArmed : kFree);  // a name taken is not ours
@@ -166,6 +186,27 @@ void keepPermissions(int directory, const std::string& name, int fd) {
 }
 
 }  // namespace
+
+std::chrono::nanoseconds threadCpuTime() {
+    struct ::timespec used {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+std::size_t freeDescriptors() {
+    // Counting the open ones is quick while the limit is low, and only then
+    // does the count matter.
+    constexpr rlim_t kFarAway = 1 << 16;
+    struct ::rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kFarAway) {
+        return kFarAway;
+    }
+    std::size_t free = 0;
+    for (rlim_t fd = 0; fd < limit.rlim_cur; ++fd) {
+        free += ::fcntl(static_cast<int>(fd), F_GETFD) == -1 ? 1 : 0;
+    }
+    return free;
+}
 
 void holdInterruptsInThisThread() {
     sigset_t previous;
@@ -212,14 +253,21 @@ void closeDirectory(Directory& directory) {
 bool openRegularFile(const Directory& directory, const std::string& name, InputFile& file,
                      std::string& reason) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = ::openat(static_cast<int>(directory.handle), reachable(directory, name).c_str(),
-                            O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openWaitingForDescriptor([&] {
+        return ::openat(static_cast<int>(directory.handle), reachable(directory, name).c_str(),
+                        O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    });
     if (fd < 0) {
         reason = lastErrorText();
         return false;
     }
     struct ::stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        reason = lastErrorText();
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
         reason = S_ISDIR(info.st_mode) ? errnoText(EISDIR) : "not a regular file";
         ::close(fd);
         return false;
@@ -327,6 +375,9 @@ bool writeStream(const std::string& path, std::string_view content, std::string&
 }
 
 void guardProcess() {
+    // The umask is read (by setting it and back) here, before any helper
+    // thread could create a file while it is 0.
+    newFileMode();
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     struct ::sigaction cleanUp {};

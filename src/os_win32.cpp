@@ -25,7 +25,7 @@ struct PendingTemporary {
     std::atomic<int> state;
     wchar_t path[4096];
 };
-PendingTemporary pendingTemporaries[64];
+PendingTemporary pendingTemporaries[kTemporarySlots];
 
 // Set by the handler: no new temporary is created after it.
 std::atomic<int> ending{0};
@@ -146,6 +146,24 @@ void restoreConsoleCodePage() {
 }
 
 }  // namespace
+
+std::chrono::nanoseconds threadCpuTime() {
+    FILETIME created{};
+    FILETIME ended{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &ended, &kernel, &user)) {
+        return std::chrono::nanoseconds(0);
+    }
+    const auto ticks = [](const FILETIME& time) {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime);
+    };
+    return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);  // 100 ns units
+}
+
+std::size_t freeDescriptors() {
+    return 1 << 16;  // handles have no per-process limit that a user sets
+}
 
 void holdInterruptsInThisThread() {
     // Console control events come on a thread of their own.

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,12 +26,15 @@ struct OverlapPlan {
 };
 
 // 32 threads after a probe; SMALLWORLD_THREADS=N forces N threads without a
-// probe (1: none), for tests.
+// probe (1: none), for tests, at most os::kTemporarySlots. Either way no
+// more threads than there are descriptors to spare, one each.
 OverlapPlan overlapPlan();
 
-// Items whose work takes longer than this on average are worth threads: a
-// file operation on local disk takes microseconds, a round trip to a file
-// server a fraction of a millisecond or more, and several make an item.
+// Items that wait longer than this on average (their time less the CPU time
+// they use) are worth threads: a file operation on local disk waits
+// microseconds, a round trip to a file server a fraction of a millisecond or
+// more, and several make an item. A busy local disk makes items slow without
+// making them wait.
 constexpr std::chrono::microseconds kSlowItem{500};
 constexpr std::size_t kProbeItems = 16;
 
@@ -44,24 +48,34 @@ template <typename Result, typename Work, typename Consume>
 void runInOrder(std::size_t count, const Work& work, const Consume& consume) {
     const OverlapPlan plan = overlapPlan();
     std::size_t first = 0;
-    if (plan.threads <= 1 || plan.probe) {
-        const std::size_t probed = plan.threads <= 1 ? count : std::min(count, kProbeItems);
-        std::chrono::steady_clock::duration working{};
+    // The items from first on, one after another on the calling thread.
+    const auto runHere = [&](std::size_t from) {
+        for (std::size_t i = from; i < count; ++i) {
+            Result result = work(i);
+            if (!consume(i, result)) {
+                return;
+            }
+        }
+    };
+    if (plan.threads <= 1) {
+        runHere(0);
+        return;
+    }
+    if (plan.probe) {
+        const std::size_t probed = std::min(count, kProbeItems);
+        std::chrono::nanoseconds waiting{};
         for (; first < probed; ++first) {
             const auto start = std::chrono::steady_clock::now();
+            const std::chrono::nanoseconds startCpu = os::threadCpuTime();
             Result result = work(first);
-            working += std::chrono::steady_clock::now() - start;
+            waiting += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start) -
+                       (os::threadCpuTime() - startCpu);
             if (!consume(first, result)) {
                 return;
             }
         }
-        if (first == count || working < kSlowItem * static_cast<int>(probed)) {
-            for (; first < count; ++first) {
-                Result result = work(first);
-                if (!consume(first, result)) {
-                    return;
-                }
-            }
+        if (first == count || waiting < kSlowItem * static_cast<int>(probed)) {
+            runHere(first);
             return;
         }
     }
@@ -96,10 +110,19 @@ void runInOrder(std::size_t count, const Work& work, const Consume& consume) {
             resultReady.notify_one();
         }
     };
+    // A thread that cannot be made (a process or memory limit) leaves the
+    // work to those that could, down to the calling thread alone.
     std::vector<std::thread> threads;
     threads.reserve(workers);
-    for (std::size_t k = 0; k < workers; ++k) {
-        threads.emplace_back(worker);
+    try {
+        for (std::size_t k = 0; k < workers; ++k) {
+            threads.emplace_back(worker);
+        }
+    } catch (const std::system_error&) {
+    }
+    if (threads.empty()) {
+        runHere(first);
+        return;
     }
     for (std::size_t i = first; i < count; ++i) {
         std::optional<Result> result;

@@ -136,6 +136,12 @@ TEST(BadInput, InputsThatAreNotRegularFiles) {
              writeFile(w.data / "n_gamma.txt", "2");
          },
          {"data"}, 2, stopsAt("n_lambda.txt", "No such file or directory")},
+        {"a directory as lambda file",
+         [](Workspace& w) {
+             fs::create_directory(w.data / "n_lambda.txt");
+             writeFile(w.data / "n_gamma.txt", "2");
+         },
+         {"data"}, 2, stopsAt("n_lambda.txt", "Is a directory")},
         {"a device as gamma file",
          [](Workspace& w) {
              writeFile(w.data / "n_lambda.txt", "1");
@@ -214,15 +220,26 @@ TEST(BadInput, StandardOutputThatCannotBeWritten) {
          "", kBrokenPipe},
         {"/dev/full and no data directory: the status stays 1", [](Workspace&) {}, {"missing"}, 1,
          [](const Workspace&, const ToolRun& run) {
-             EXPECT_TRUE(linesMatch(run.err, "smallworld: can't open missing: *\n"));
+             EXPECT_EQ(run.err, "smallworld: can't open missing: No such file or directory\n"
+                                "smallworld: write error on standard output\n");
          },
          "", "/dev/full"},
         {"/dev/full and an early stop: the status stays 2", [](Workspace& w) { w.pair("n", "x", "2"); },
          {"data"}, 2,
          [](const Workspace& w, const ToolRun& run) {
              EXPECT_EQ(run.err, "smallworld: can't read a number from data/n_lambda.txt: no number\n" +
-                                    stopLine("data/n_lambda.txt"));
+                                    stopLine("data/n_lambda.txt") + "smallworld: write error on standard output\n");
              EXPECT_EQ(w.names().size(), 2u);
+         },
+         "", "/dev/full"},
+        {"/dev/full and a result file not written: both are told", [](Workspace& w) {
+             w.pair("n", "1", "2");
+             fs::create_directory(w.data / "n_smallWorld.txt");
+         },
+         {"data"}, 3,
+         [](const Workspace&, const ToolRun& run) {
+             EXPECT_TRUE(linesMatch(run.err, "smallworld: can't write data/n_smallWorld.txt: *\n"
+                                             "smallworld: write error on standard output\n"));
          },
          "", "/dev/full"},
         {"help to /dev/full", [](Workspace&) {}, {"--help"}, 3,
@@ -280,6 +297,12 @@ TEST(BadInput, FaultsNeverPassForACompleteRun) {
         {"SIGTERM while a result file is written", "write:SIGTERM:1", -1, 128 + SIGTERM, complete, "",
          oldResult},
         {"SIGTERM just before a result file is renamed", "rename:SIGTERM:1", -1, 128 + SIGTERM, complete, "",
+         oldResult},
+        {"a result file whose close fails (a quota met at the last block)", "close:EDQUOT:1", -1, 3, complete,
+         "smallworld: can't write data/n_smallWorld.txt: Disk quota exceeded\n", oldResult},
+        {"the status of an opened lambda file that cannot be read", "fstat:EIO:1", -1, 2,
+         stoppedAt + "Can't open\tdata/n_lambda.txt\n",
+         "smallworld: can't open data/n_lambda.txt: Input/output error\n" + stopLine("data/n_lambda.txt"),
          oldResult},
     };
     for (const Fault& f : faults) {
@@ -492,4 +515,106 @@ TEST(BadInput, ResultNamesThatDifferOnlyInCase) {
         EXPECT_NE(table.find("\tnot written\n"), std::string::npos) << table;
         EXPECT_EQ(w.names().size(), 8u) << "no temporary left";
     }
+}
+
+// Limits that a one-thread run passes must not fail the pool: threads that
+// cannot be made (a process or address-space limit), few descriptors (a low
+// ulimit -n), many directories each with its descriptor. Every such run
+// gives what a run one file at a time gives.
+TEST(BadInput, ThePoolUnderLimitsDoesWhatOneThreadDoes) {
+    const auto study = [](Workspace& w) {
+        for (int k = 0; k < 300; ++k) {
+            w.pair("sub-" + std::to_string(k), std::to_string(k % 7 + 1), std::to_string(k));
+        }
+    };
+    struct Limit {
+        const char* what;
+        std::string threads;  // SMALLWORLD_THREADS, or "" for the probe's choice
+        std::string fault;
+        long long openFiles;
+    };
+    const Limit limits[] = {
+        {"no thread can be made", "32", "thread:EAGAIN:1", -1},
+        {"only three threads can be made", "32", "thread:EAGAIN:4", -1},
+        {"twelve descriptors", "32", "", 12},
+        {"twenty descriptors", "32", "", 20},
+        {"forty descriptors", "64", "", 40},
+        {"twelve descriptors, the pool by choice", "", "", 12},
+    };
+    Workspace alone;
+    study(alone);
+    ToolSetup oneThread;
+    oneThread.environment = {{"SMALLWORLD_THREADS", "1"}};
+    const ToolRun expected = runTool({"-k", "data"}, alone.root.path.string(), oneThread);
+    ASSERT_EQ(expected.status, 0);
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(limit.what);
+        Workspace w;
+        study(w);
+        ToolSetup setup = withFaults(limit.fault);
+        setup.environment.emplace_back("SMALLWORLD_THREADS", limit.threads);
+        setup.openFileLimit = limit.openFiles;
+        const ToolRun run = runTool({"-k", "data"}, w.root.path.string(), setup);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_EQ(w.names().size(), 900u);
+        EXPECT_EQ(readFile(w.data / "sub-299_smallWorld.txt"), "49.8333\n");
+    }
+
+    // Each directory's descriptor is closed after its run.
+    Workspace many;
+    std::vector<std::string> args = {"--table", "t.tsv"};
+    for (int d = 0; d < 60; ++d) {
+        const fs::path dir = many.root.path / ("d" + std::to_string(d));
+        fs::create_directory(dir);
+        writeFile(dir / "n_lambda.txt", "1");
+        writeFile(dir / "n_gamma.txt", "2");
+        args.push_back(dir.filename().string());
+    }
+    ToolSetup fewDescriptors;
+    fewDescriptors.openFileLimit = 12;
+    const ToolRun run = runTool(args, many.root.path.string(), fewDescriptors);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(many.root.path / "d59" / "n_smallWorld.txt"), "2\n");
+}
+
+// Helper threads create files while the main thread looks up the umask: no
+// result may get the mode of a umask of 0.
+TEST(BadInput, ResultFilesOfThePoolGetTheUmasksMode) {
+    Workspace w;
+    for (int k = 0; k < 300; ++k) {
+        w.pair("sub-" + std::to_string(k), "1", "2");
+    }
+    ToolSetup setup;
+    setup.environment = {{"SMALLWORLD_THREADS", "64"}};
+    const mode_t previous = ::umask(022);
+    const ToolRun run = runTool({"data"}, w.root.path.string(), setup);
+    ::umask(previous);
+    EXPECT_EQ(run.status, 0);
+    for (int k = 0; k < 300; ++k) {
+        const fs::path result = w.data / ("sub-" + std::to_string(k) + "_smallWorld.txt");
+        ASSERT_EQ(fs::status(result).permissions(), fs::perms(0644)) << result;
+    }
+}
+
+// Started under nohup, the tool is not ended by a hangup; a SIGTERM still
+// ends it, and its clean-up removes its own temporaries, never another
+// process's.
+TEST(BadInput, InterruptsAsTheCallerLeftThem) {
+    Workspace w;
+    w.pair("n", "1", "2");
+    ToolSetup nohup = withFaults("write:SIGHUP:1");
+    nohup.ignoreHangup = true;
+    const ToolRun run = runTool({"data"}, w.root.path.string(), nohup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
+
+    const std::string others = ".smallworld-4194304-0.tmp";  // beyond any pid this tool could have
+    writeFile(w.data / others, "another process's\n");
+    const ToolRun ended = runTool({"data"}, w.root.path.string(), withFaults("write:SIGTERM:1"));
+    EXPECT_EQ(ended.status, 128 + SIGTERM);
+    EXPECT_EQ(readFile(w.data / others), "another process's\n");
+    EXPECT_EQ(w.names().size(), 4u) << "only our temporary is gone";
 }

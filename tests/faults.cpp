@@ -6,11 +6,14 @@
 // those on descriptors above 2) fails with the errno named by action, or
 // raises SIGTERM first ("SIGTERM"), or, for readdir, creates the file named
 // by text first and then lists on ("create"). "open", "rename" and "unlink"
-// take their *at forms too. SMALLWORLD_CASEFOLD=SUFFIX makes names ending
+// take their *at forms too. "thread" fails pthread_create from its n-th call
+// on, as a process or memory limit would; "close" counts only descriptors
+// that were written to; action "SIGHUP" raises SIGHUP. SMALLWORLD_CASEFOLD=SUFFIX makes names ending
 // in SUFFIX, in any case, one file whatever their case, as a file system that
 // ignores case would (for renames and status look-ups).
 #include <dirent.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -69,7 +72,8 @@ std::deque<Fault>& faults() {
 int errnoNamed(const std::string& name) {
     const std::pair<const char*, int> known[] = {{"EIO", EIO},       {"EACCES", EACCES}, {"EROFS", EROFS},
                                                  {"EXDEV", EXDEV},   {"EBUSY", EBUSY},   {"EMFILE", EMFILE},
-                                                 {"ENOSPC", ENOSPC}, {"EPERM", EPERM}};
+                                                 {"ENOSPC", ENOSPC}, {"EPERM", EPERM},
+                                                 {"EAGAIN", EAGAIN}, {"EDQUOT", EDQUOT}};
     for (const auto& [text, code] : known) {
         if (name == text) {
             return code;
@@ -94,8 +98,9 @@ bool strike(const Fault* fault) {
     if (fault == nullptr) {
         return false;
     }
-    if (fault->action == "SIGTERM") {
-        ::kill(::getpid(), SIGTERM);  // to the process, as a user's kill sends it
+    if (fault->action == "SIGTERM" || fault->action == "SIGHUP") {
+        // To the process, as a user's kill or a closed terminal sends it.
+        ::kill(::getpid(), fault->action == "SIGTERM" ? SIGTERM : SIGHUP);
         return false;
     }
     if (fault->action == "create") {
@@ -195,12 +200,48 @@ ssize_t read(int fd, void* buffer, size_t size) {
     return real(fd, buffer, size);
 }
 
+// Descriptors written to, for the close faults.
+std::atomic<bool> writtenTo[4096];
+
 ssize_t write(int fd, const void* buffer, size_t size) {
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     if (fd > 2 && strike(due("write", nullptr))) {
         return -1;
     }
+    if (fd > 2 && fd < 4096) {
+        writtenTo[fd] = true;
+    }
     return real(fd, buffer, size);
+}
+
+int fstat(int fd, struct stat* info) {
+    static const auto real = next<int (*)(int, struct stat*)>("fstat");
+    if (fd > 2 && strike(due("fstat", nullptr))) {
+        return -1;
+    }
+    return real(fd, info);
+}
+
+int close(int fd) {
+    static const auto real = next<int (*)(int)>("close");
+    if (fd > 2 && fd < 4096 && writtenTo[fd].exchange(false) && strike(due("close", nullptr))) {
+        const int reason = errno;
+        real(fd);  // the descriptor is gone, as after a failed close
+        errno = reason;
+        return -1;
+    }
+    return real(fd);
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* argument) {
+    static const auto real =
+        next<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+    static std::atomic<bool> limitReached{false};
+    if (limitReached || strike(due("thread", nullptr))) {
+        limitReached = true;
+        return EAGAIN;
+    }
+    return real(thread, attributes, start, argument);
 }
 
 int rename(const char* from, const char* to) {

@@ -141,6 +141,16 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
         if (setup.closedStderr) {
             ::close(2);
         }
+        if (setup.openFileLimit >= 0) {
+            for (int fd = 3; fd < 4096; ++fd) {
+                ::close(fd);
+            }
+            const rlimit limit{static_cast<rlim_t>(setup.openFileLimit), static_cast<rlim_t>(setup.openFileLimit)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (setup.ignoreHangup) {
+            ::signal(SIGHUP, SIG_IGN);
+        }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

@@ -30,6 +30,8 @@ struct ToolSetup {
     std::string stdoutPath;
     std::vector<std::pair<std::string, std::string>> environment;  // set in the tool's process
     long long fileSizeLimit = -1;                                  // RLIMIT_FSIZE, -1 to keep it
+    long long openFileLimit = -1;  // RLIMIT_NOFILE, with no descriptor beyond the standard ones; -1 to keep it
+    bool ignoreHangup = false;     // SIGHUP ignored, as nohup starts a program
     bool closedStderr = false;
     // Called with the process id of the tool before the tool starts.
     std::function<void(int pid)> beforeStart;
