@@ -392,10 +392,12 @@ TEST(BadInput, ADataDirectoryOnAnotherFileSystem) {
     TempDir elsewhere(fs::path("/dev/shm"));
     writeFile(elsewhere.path / "n_lambda.txt", "1");
     writeFile(elsewhere.path / "n_gamma.txt", "2");
-    const ToolRun run = w.run({elsewhere.path.string()});
+    const std::string table = (elsewhere.path / "t.tsv").string();
+    const ToolRun run = w.run({"--table", table, elsewhere.path.string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(elsewhere.path / "n_smallWorld.txt"), "2\n");
+    EXPECT_NE(readFile(table).find("\tn\t1\t2\t2\tok\n"), std::string::npos) << "the table's too";
 }
 
 TEST(BadInput, AClosedStandardErrorTakesNoFileInItsPlace) {

@@ -56,6 +56,12 @@ TEST(CommandLine, KeepGoingEvaluatesEveryOtherPair) {
         EXPECT_EQ(readFile(w.data / "b_smallWorld.txt"), "old\n") << "nothing is deleted";
         EXPECT_FALSE(fs::exists(w.data / "c_smallWorld.txt"));
     }
+    // A skipped pair and a result that cannot be written: the higher status.
+    Workspace w;
+    w.pair("a", "1", "2");
+    w.pair("b", "x", "1");
+    fs::create_directory(w.data / "a_smallWorld.txt");
+    EXPECT_EQ(w.run({"-k", "data"}).status, 3);
 }
 
 TEST(CommandLine, ATableOfEveryNetworkAcrossDataDirectories) {
@@ -191,6 +197,7 @@ TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
         {{"-v", "data"}, 1, "smallworld: unknown option '-v'\n" + tryHelp, false, false},
         {{"-k", "--tabel=x", "data"}, 1, "smallworld: unknown option '--tabel=x'\n" + tryHelp, false, false},
         {{"--table"}, 1, "smallworld: option '--table' needs a file name\n" + tryHelp, false, false},
+        {{"--table=", "data"}, 1, "smallworld: option '--table' needs a file name\n" + tryHelp, false, false},
         {{"--table", "data", "data"}, 1,
          "smallworld: option '--table' needs a file name, not the directory data\n" + tryHelp, false, false},
         {{"--", "-k"}, 0, "", false, true},

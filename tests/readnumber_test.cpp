@@ -62,6 +62,7 @@ TEST(ExtractNumber, ReadsTheLeadingNumberAsStreamExtractionDoes) {
         {"1e+", none},
         {"1e999", none},
         {"-1e999", none},
+        {"1e18446744073709551617", none},  // an exponent that would wrap to 1 unless held
         {"1e-999", none},
         {"abc", none},
         {"", none},
@@ -79,6 +80,7 @@ TEST(ExtractNumber, ReadsTheLeadingNumberAsStreamExtractionDoes) {
         {"in", none},
         {"nan", nan},
         {"NaN", nan},
+        {"NAN", nan},
         {"-nan", -nan},
         {"nanny", nan},
         {"NA", none},
