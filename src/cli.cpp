@@ -19,39 +19,10 @@ namespace {
 int checkOutput(int status, std::ostream& out, std::ostream& err) {
     out.flush();
     if (!out) {
-        err << "smallworld: write error on standard output" << std::endl;
+        err << diagnostics::program() << ": write error on standard output" << std::endl;
         return status == kExitComplete ? kExitNotWritten : status;
     }
     return status;
-}
-
-// The table goes to standard output ("-", after the report), straight into
-// a FIFO or a device, or else replaces the file (the one a link names) whole.
-int writeTable(const std::string& path, const std::vector<TableRow>& rows, std::ostream& out,
-               std::ostream& err) {
-    const std::string table = formatTable(rows);
-    if (path == "-") {
-        out << table;
-        return kExitComplete;  // a failed write shows in checkOutput
-    }
-    std::string target;
-    if (os::outputKind(path, target) == os::OutputKind::Stream) {
-        std::string reason;
-        if (!os::writeStream(path, table, reason)) {
-            diagnostics::cantWrite(err, path, reason);
-            return kExitNotWritten;
-        }
-        return kExitComplete;
-    }
-    const os::ReplaceOutcome outcome = os::replaceFile(os::workingDirectory(), target, table);
-    if (!outcome.strayTemporary.empty()) {
-        diagnostics::cantRemove(err, outcome.strayTemporary, outcome.strayReason);
-    }
-    if (!outcome.written) {
-        diagnostics::cantWrite(err, path, outcome.reason);
-        return kExitNotWritten;
-    }
-    return kExitComplete;
 }
 
 }  // namespace
@@ -153,7 +124,8 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     // A run that listed no directory (a mistyped path, an empty variable)
     // has no table to give: an earlier one is left as it was.
     if (line.tablePath && anyListed) {
-        status = std::max(status, writeTable(*line.tablePath, rows, out, err));
+        status = std::max<int>(status, writeTableText(*line.tablePath, formatTable(rows), out, err) ? kExitComplete
+                                                                                                   : kExitNotWritten);
     }
     return checkOutput(status, out, err);
 }

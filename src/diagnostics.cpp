@@ -3,12 +3,22 @@
 namespace smallworld::diagnostics {
 namespace {
 
-void report(std::ostream& err, std::string_view what, std::string_view subject,
-            std::string_view reason) {
-    err << "smallworld: " << what << ' ' << subject << ": " << reason << std::endl;
-}
+const char* programName = "smallworld";
 
 }  // namespace
+
+void setProgram(const char* name) {
+    programName = name;
+}
+
+const char* program() {
+    return programName;
+}
+
+void report(std::ostream& err, std::string_view what, std::string_view subject,
+            std::string_view reason) {
+    err << programName << ": " << what << ' ' << subject << ": " << reason << std::endl;
+}
 
 void cantOpen(std::ostream& err, std::string_view path, std::string_view reason) {
     report(err, "can't open", path, reason);
@@ -46,18 +56,18 @@ void pairsNotEvaluated(std::ostream& err, std::size_t failed, std::size_t pairs,
 }
 
 void unknownOption(std::ostream& err, std::string_view argument) {
-    err << "smallworld: unknown option '" << argument << "'\n"
-        << "Try 'smallworld --help' for more information." << std::endl;
+    err << programName << ": unknown option '" << argument << "'\n"
+        << "Try '" << programName << " --help' for more information." << std::endl;
 }
 
 void missingFileName(std::ostream& err, std::string_view option) {
-    err << "smallworld: option '" << option << "' needs a file name\n"
-        << "Try 'smallworld --help' for more information." << std::endl;
+    err << programName << ": option '" << option << "' needs a file name\n"
+        << "Try '" << programName << " --help' for more information." << std::endl;
 }
 
 void directoryForFile(std::ostream& err, std::string_view option, std::string_view path) {
-    err << "smallworld: option '" << option << "' needs a file name, not the directory " << path << "\n"
-        << "Try 'smallworld --help' for more information." << std::endl;
+    err << programName << ": option '" << option << "' needs a file name, not the directory " << path << "\n"
+        << "Try '" << programName << " --help' for more information." << std::endl;
 }
 
 }  // namespace smallworld::diagnostics

@@ -8,6 +8,13 @@
 
 namespace smallworld::diagnostics {
 
+// The program that the lines name ("smallworld" unless set at its start).
+void setProgram(const char* name);
+const char* program();
+
+// "<program>: <what> <subject>: <reason>"
+void report(std::ostream& err, std::string_view what, std::string_view subject, std::string_view reason);
+
 // "smallworld: can't open <path>: <reason>"
 void cantOpen(std::ostream& err, std::string_view path, std::string_view reason);
 // "smallworld: can't list <directory>: <reason>", a listing that failed part-way

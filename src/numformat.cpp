@@ -66,4 +66,10 @@ std::string formatNumber(double value) {
     return result + fixed;
 }
 
+std::string shortestNumber(double value) {
+    char text[64];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
+}
+
 }  // namespace smallworld

@@ -9,4 +9,8 @@ namespace smallworld {
 
 std::string formatNumber(double value);
 
+// The shortest text that reads back as the same double (std::to_chars):
+// 0.1, 1e+07, inf, -nan. What the tables and the ratio files hold.
+std::string shortestNumber(double value);
+
 }  // namespace smallworld

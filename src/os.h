@@ -118,6 +118,10 @@ OutputKind outputKind(const std::string& path, std::string& target);
 // fails.
 bool writeStream(const std::string& path, std::string_view content, std::string& reason);
 
+// Whether standard error is a terminal (a console on Windows), where a
+// progress line may be shown.
+bool standardErrorIsTerminal();
+
 // Prepares the process for its run: the standard streams are open, so that
 // no file the tool opens takes their place (a stream found closed stays
 // unusable for writing); writing to a pipe nobody reads, or past a file-size

@@ -374,6 +374,10 @@ bool writeStream(const std::string& path, std::string_view content, std::string&
     return done;
 }
 
+bool standardErrorIsTerminal() {
+    return ::isatty(2) == 1;
+}
+
 void guardProcess() {
     // The umask is read (by setting it and back) here, before any helper
     // thread could create a file while it is 0.

@@ -365,6 +365,11 @@ bool writeStream(const std::string& path, std::string_view content, std::string&
     return done;
 }
 
+bool standardErrorIsTerminal() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 void guardProcess() {
     // Windows gives a new file a handle of its own, never a standard one;
     // the interrupts need a handler, and a console shows the UTF-8 text.

@@ -74,6 +74,11 @@ bool feedText(TextDecoder& decoder, NumberParser& parser, std::string_view bytes
 // Feeds what the decoder still holds at the end of the file.
 void finishText(TextDecoder& decoder, NumberParser& parser);
 
+// A whole text file's bytes as UTF-8: a UTF-8 byte-order mark is skipped,
+// UTF-16 after its byte-order mark (either byte order) is converted (an
+// unpaired surrogate becomes U+FFFD), anything else is taken as it is.
+std::string decodeText(std::string_view bytes);
+
 // The number of a whole file's content.
 std::optional<double> extractNumber(std::string_view content);
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "diagnostics.h"
+#include "numformat.h"
+#include "os.h"
 #include "summary.h"
 
 namespace smallworld {
@@ -28,9 +31,9 @@ const char* failureText(PairStatus status) {
     return "ok";
 }
 
-// A field as it is; one holding a tab, a line end or a double quote is
-// enclosed in double quotes, its quotes doubled, as pandas and R read it.
-void appendField(std::string& line, const std::string& field) {
+}  // namespace
+
+void appendTableField(std::string& line, std::string_view field) {
     if (field.find_first_of("\t\n\r\"") == std::string::npos) {
         line += field;
         return;
@@ -45,15 +48,35 @@ void appendField(std::string& line, const std::string& field) {
     line += '"';
 }
 
-void appendNumber(std::string& line, bool known, double value) {
+void appendTableNumber(std::string& line, bool known, double value) {
     if (known) {
-        char text[64];
-        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-        line.append(text, end.ptr);
+        line += shortestNumber(value);
     }
 }
 
-}  // namespace
+bool writeTableText(const std::string& path, const std::string& table, std::ostream& out, std::ostream& err) {
+    if (path == "-") {
+        out << table;
+        return true;  // a failed write shows where standard output is checked
+    }
+    std::string target;
+    if (os::outputKind(path, target) == os::OutputKind::Stream) {
+        std::string reason;
+        if (!os::writeStream(path, table, reason)) {
+            diagnostics::cantWrite(err, path, reason);
+            return false;
+        }
+        return true;
+    }
+    const os::ReplaceOutcome outcome = os::replaceFile(os::workingDirectory(), target, table);
+    if (!outcome.strayTemporary.empty()) {
+        diagnostics::cantRemove(err, outcome.strayTemporary, outcome.strayReason);
+    }
+    if (!outcome.written) {
+        diagnostics::cantWrite(err, path, outcome.reason);
+    }
+    return outcome.written;
+}
 
 void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const ScanResult& scan,
                   const PairingResult& pairing, const EvaluationResult& evaluation,
@@ -101,15 +124,15 @@ void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const
 std::string formatTable(const std::vector<TableRow>& rows) {
     std::string table = "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\n";
     for (const TableRow& row : rows) {
-        appendField(table, row.directory);
+        appendTableField(table, row.directory);
         table += '\t';
-        appendField(table, row.network);
+        appendTableField(table, row.network);
         table += '\t';
-        appendNumber(table, row.hasLambda, row.lambda);
+        appendTableNumber(table, row.hasLambda, row.lambda);
         table += '\t';
-        appendNumber(table, row.hasGamma, row.gamma);
+        appendTableNumber(table, row.hasGamma, row.gamma);
         table += '\t';
-        appendNumber(table, row.hasSigma, row.sigma);
+        appendTableNumber(table, row.hasSigma, row.sigma);
         table += '\t';
         table += row.status;
         table += '\n';

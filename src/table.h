@@ -2,7 +2,9 @@
 // per pair and per file without a partner, for statistics tools to load.
 #pragma once
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rundata.h"
@@ -33,5 +35,17 @@ void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const
 // ones are empty; a field that holds a tab, a line feed, a carriage return or
 // a double quote is enclosed in double quotes, with its quotes doubled.
 std::string formatTable(const std::vector<TableRow>& rows);
+
+// A field as it is; one that holds a tab, a line end or a double quote is
+// enclosed in double quotes, its quotes doubled, as pandas and R read it.
+void appendTableField(std::string& line, std::string_view field);
+
+// A number in its shortest form that reads back the same, or nothing.
+void appendTableNumber(std::string& line, bool known, double value);
+
+// Writes a table to path: standard output for "-" (after the report), a
+// FIFO or device directly, else the file (the one a link names) replaced
+// whole. A failure is named on err; returns whether it was written.
+bool writeTableText(const std::string& path, const std::string& table, std::ostream& out, std::ostream& err);
 
 }  // namespace smallworld

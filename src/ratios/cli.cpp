@@ -1,0 +1,211 @@
+#include "ratios/cli.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <thread>
+
+#include "diagnostics.h"
+#include "os.h"
+#include "ratios/driver.h"
+#include "ratios/usage.h"
+
+namespace smallworld::ratios {
+namespace {
+
+void badValue(std::ostream& err, std::string_view option, std::string_view needs, std::string_view value) {
+    err << diagnostics::program() << ": option '" << option << "' needs " << needs << ", not '" << value << "'\n"
+        << "Try '" << diagnostics::program() << " --help' for more information." << std::endl;
+}
+
+bool wholeNumber(std::string_view text, std::uint64_t low, std::uint64_t high, std::uint64_t& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() && value >= low &&
+           value <= high;
+}
+
+bool realNumber(std::string_view text, double& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
+}
+
+// Takes the value of option "name": "--name VALUE", "--name=VALUE" or, for a
+// short option, "-j VALUE"; false when the argument is not this option.
+bool optionValue(int argc, char** argv, int& k, std::string_view name, std::string_view& value, bool& missing) {
+    const std::string_view argument = argv[k];
+    if (argument == name) {
+        if (k + 1 == argc) {
+            missing = true;
+            return true;
+        }
+        value = argv[++k];
+        return true;
+    }
+    if (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
+        argument[name.size()] == '=') {
+        value = argument.substr(name.size() + 1);
+        missing = value.empty();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
+    RatiosCommand command;
+    const unsigned cores = std::thread::hardware_concurrency();
+    command.settings.threads = cores == 0 ? 1 : cores;
+    const auto fail = [&] {
+        command.action = RatiosCommand::Action::Error;
+        return command;
+    };
+    int k = 1;
+    for (; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        if (argument.size() < 2 || argument[0] != '-') {
+            break;
+        }
+        if (argument == "--") {
+            ++k;
+            break;
+        }
+        if (argument == "-h" || argument == "--help" || (os::kWindows && argument == "/?")) {
+            command.action = RatiosCommand::Action::Help;
+            return command;
+        }
+        if (argument == "--version") {
+            command.action = RatiosCommand::Action::Version;
+            return command;
+        }
+        if (argument == "-k" || argument == "--keep-going") {
+            command.keepGoing = true;
+            continue;
+        }
+        if (argument == "--absolute") {
+            command.rule.absolute = true;
+            continue;
+        }
+        if (argument == "--largest-component") {
+            command.settings.largestComponent = true;
+            continue;
+        }
+        std::string_view value;
+        bool missing = false;
+        std::uint64_t whole = 0;
+        double real = 0;
+        const auto take = [&](std::string_view name) { return optionValue(argc, argv, k, name, value, missing); };
+        if (take("--table")) {
+            if (missing) {
+                diagnostics::missingFileName(err, "--table");
+                return fail();
+            }
+            command.tablePath = std::string(value);
+            continue;
+        }
+        const bool known = take("--suffix") || take("--format") || take("--threshold") || take("--density") ||
+                           take("--clustering") || take("--references") || take("--swaps") || take("--seed") ||
+                           take("-j") || take("--jobs");
+        if (!known) {
+            diagnostics::unknownOption(err, argument);
+            return fail();
+        }
+        const std::string_view name = argument.substr(0, argument.find('='));
+        if (missing) {
+            badValue(err, name, "a value", "");
+            return fail();
+        }
+        if (name == "--suffix") {
+            command.suffix = std::string(value);
+        } else if (name == "--format") {
+            if (value != "matrix" && value != "edges") {
+                badValue(err, name, "'matrix' or 'edges'", value);
+                return fail();
+            }
+            command.format = value == "matrix" ? GraphFormat::Matrix : GraphFormat::EdgeList;
+        } else if (name == "--threshold") {
+            if (!realNumber(value, real)) {
+                badValue(err, name, "a number", value);
+                return fail();
+            }
+            command.rule.kind = EdgeRule::Kind::Threshold;
+            command.rule.value = real;
+        } else if (name == "--density") {
+            if (!realNumber(value, real) || real <= 0 || real > 1) {
+                badValue(err, name, "a number above 0 and at most 1", value);
+                return fail();
+            }
+            command.rule.kind = EdgeRule::Kind::Density;
+            command.rule.value = real;
+        } else if (name == "--clustering") {
+            if (value != "local" && value != "transitivity") {
+                badValue(err, name, "'local' or 'transitivity'", value);
+                return fail();
+            }
+            command.settings.clustering = value == "local" ? ClusteringKind::AverageLocal : ClusteringKind::Transitivity;
+        } else if (name == "--references") {
+            if (!wholeNumber(value, 1, 1000000, whole)) {
+                badValue(err, name, "a whole number from 1 to 1000000", value);
+                return fail();
+            }
+            command.settings.references = static_cast<std::uint32_t>(whole);
+        } else if (name == "--swaps") {
+            if (!wholeNumber(value, 1, 1000000, whole)) {
+                badValue(err, name, "a whole number from 1 to 1000000", value);
+                return fail();
+            }
+            command.settings.swapsPerEdge = static_cast<std::uint32_t>(whole);
+        } else if (name == "--seed") {
+            if (!wholeNumber(value, 0, UINT64_MAX, whole)) {
+                badValue(err, name, "a whole number from 0 to 18446744073709551615", value);
+                return fail();
+            }
+            command.settings.seed = whole;
+        } else {  // -j, --jobs
+            if (!wholeNumber(value, 1, 1024, whole)) {
+                badValue(err, name, "a whole number from 1 to 1024", value);
+                return fail();
+            }
+            command.settings.threads = static_cast<unsigned>(whole);
+        }
+    }
+    command.dataDirs.assign(argv + k, argv + argc);
+    std::string target;
+    if (command.tablePath && *command.tablePath != "-" &&
+        os::outputKind(*command.tablePath, target) == os::OutputKind::Directory) {
+        diagnostics::directoryForFile(err, "--table", *command.tablePath);
+        return fail();
+    }
+    return command;
+}
+
+int runRatios(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    const RatiosCommand command = parseRatiosCommand(argc, argv, err);
+    int status = kRatiosComplete;
+    switch (command.action) {
+    case RatiosCommand::Action::Help:
+        printRatiosUsage(out);
+        break;
+    case RatiosCommand::Action::Version:
+        printRatiosVersion(out);
+        break;
+    case RatiosCommand::Action::Error:
+        return kRatiosNoDirectory;
+    case RatiosCommand::Action::Run:
+        if (command.dataDirs.empty()) {
+            err << diagnostics::program() << ": no data directory given (see " << diagnostics::program()
+                << " --help)" << std::endl;
+            return kRatiosNoDirectory;
+        }
+        status = runStudy(command, out, err);
+        break;
+    }
+    out.flush();
+    if (!out) {
+        err << diagnostics::program() << ": write error on standard output" << std::endl;
+        status = std::max<int>(status, kRatiosNotWritten);
+    }
+    return status;
+}
+
+}  // namespace smallworld::ratios

@@ -1,0 +1,34 @@
+// The command line of smallworld-ratios: options, then one or more data
+// directories whose graph files are turned into lambda and gamma files.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ratios/graphfile.h"
+#include "ratios/network.h"
+
+namespace smallworld::ratios {
+
+struct RatiosCommand {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    std::string suffix = "_graph.txt";
+    GraphFormat format = GraphFormat::Matrix;
+    EdgeRule rule;
+    ReferenceSettings settings;
+    bool keepGoing = false;
+    std::optional<std::string> tablePath;
+    std::vector<std::string> dataDirs;
+};
+
+// Reads the options (before the first data directory; "--" ends them);
+// a bad one is reported on err.
+RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err);
+
+// The whole command; returns the exit status.
+int runRatios(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace smallworld::ratios

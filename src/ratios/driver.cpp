@@ -1,0 +1,269 @@
+#include "ratios/driver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+
+#include "diagnostics.h"
+#include "dirreader/dirreader.h"
+#include "numformat.h"
+#include "os.h"
+#include "table.h"
+
+namespace smallworld::ratios {
+namespace {
+
+// A network's outcome, as its table row shows it.
+struct Outcome {
+    bool analysed = false;  // ratios computed
+    std::uint32_t nodes = 0;
+    std::size_t edges = 0;
+    Ratios ratios;
+    std::string status = "ok";
+};
+
+bool readWholeFile(const std::string& directory, const std::string& name, std::string& bytes, std::string& reason) {
+    os::Directory dir = os::openDirectory(directory);
+    os::InputFile file{};
+    const bool opened = os::openRegularFile(dir, name, file, reason);
+    os::closeDirectory(dir);
+    if (!opened) {
+        return false;
+    }
+    bytes.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const std::ptrdiff_t count = os::readFile(file, buffer, sizeof buffer);
+        if (count < 0) {
+            reason = os::lastErrorText();
+            os::closeFile(file);
+            return false;
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    os::closeFile(file);
+    return true;
+}
+
+// Reads, parses and prepares a job's graph; a refusal is named on err.
+Prepared loadNetwork(const GraphJob& job, const RatiosCommand& command, std::ostream& err) {
+    const std::string path = os::joinPath(job.directory, job.fileName);
+    std::string bytes;
+    std::string reason;
+    Prepared prepared;
+    if (!readWholeFile(job.directory, job.fileName, bytes, reason)) {
+        diagnostics::report(err, "can't read", path, reason);
+        prepared.reason = "can't read: " + reason;
+        return prepared;
+    }
+    GraphRead read = parseGraph(bytes, command.format, command.rule);
+    if (!read.ok) {
+        diagnostics::report(err, "refused", path, read.reason);
+        prepared.reason = read.reason;
+        return prepared;
+    }
+    const std::uint32_t nodes = read.graph.nodes;
+    prepared = prepareNetwork(std::move(read.graph), command.settings);
+    if (!prepared.ok) {
+        diagnostics::report(err, "refused", path, prepared.reason);
+    } else if (prepared.droppedNodes > 0) {
+        err << diagnostics::program() << ": " << path << ": its largest component analysed, "
+            << prepared.droppedNodes << " of " << nodes << " nodes dropped" << std::endl;
+    }
+    return prepared;
+}
+
+// A line on standard error while it is a terminal: references done and an
+// estimate of the time left.
+struct Progress {
+    bool shown = os::standardErrorIsTerminal();
+    std::size_t total = 0;
+    std::size_t done = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastShown{};
+
+    void show(std::ostream& err, std::size_t doneNow, bool force = false) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!shown || done + doneNow == 0 || (!force && now - lastShown < std::chrono::milliseconds(200))) {
+            return;
+        }
+        lastShown = now;
+        const double elapsed = std::chrono::duration<double>(now - start).count();
+        const double left = elapsed / static_cast<double>(done + doneNow) * static_cast<double>(total - done - doneNow);
+        err << '\r' << diagnostics::program() << ": " << done + doneNow << " of " << total
+            << " references, about " << static_cast<long long>(std::ceil(left)) << " s left   " << std::flush;
+    }
+    void finish(std::ostream& err) const {
+        if (shown && total > 0) {
+            err << '\r' << std::string(70, ' ') << '\r' << std::flush;
+        }
+    }
+};
+
+std::string ratioFile(double value) {
+    return shortestNumber(value) + '\n';
+}
+
+// Writes <net>_lambda.txt and <net>_gamma.txt; false when either failed.
+bool writeRatioFiles(const GraphJob& job, const Ratios& ratios, std::ostream& err) {
+    os::Directory directory = os::openDirectory(job.directory);
+    bool written = true;
+    for (const auto& [suffix, value] : {std::pair{"_lambda.txt", ratios.lambda}, {"_gamma.txt", ratios.gamma}}) {
+        const std::string name = job.network + suffix;
+        const os::ReplaceOutcome outcome = os::replaceFile(directory, name, ratioFile(value));
+        if (!outcome.strayTemporary.empty()) {
+            diagnostics::cantRemove(err, os::joinPath(job.directory, outcome.strayTemporary), outcome.strayReason);
+        }
+        if (!outcome.written) {
+            diagnostics::cantWrite(err, os::joinPath(job.directory, name), outcome.reason);
+            written = false;
+        }
+    }
+    os::closeDirectory(directory);
+    return written;
+}
+
+std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vector<Outcome>& outcomes,
+                             const RatiosCommand& command) {
+    std::string table =
+        "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
+        "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\treferences\t"
+        "swaps_per_edge\taccepted_share\tseed\tstatus\n";
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const Outcome& o = outcomes[k];
+        const bool known = o.analysed;
+        appendTableField(table, jobs[k].directory);
+        table += '\t';
+        appendTableField(table, jobs[k].network);
+        table += '\t';
+        if (known) {
+            table += std::to_string(o.nodes) + '\t' + std::to_string(o.edges) + '\t';
+            appendTableNumber(table, true,
+                              2.0 * static_cast<double>(o.edges) /
+                                  (static_cast<double>(o.nodes) * (static_cast<double>(o.nodes) - 1.0)));
+        } else {
+            table += "\t\t";
+        }
+        for (const double value : {o.ratios.clustering, o.ratios.pathLength, o.ratios.clusteringRandMean,
+                                   o.ratios.clusteringRandSd, o.ratios.pathLengthRandMean,
+                                   o.ratios.pathLengthRandSd, o.ratios.gamma, o.ratios.lambda, o.ratios.sigma}) {
+            table += '\t';
+            appendTableNumber(table, known, value);
+        }
+        table += '\t' + std::to_string(command.settings.references) + '\t' +
+                 std::to_string(command.settings.swapsPerEdge) + '\t';
+        appendTableNumber(table, known, o.ratios.acceptedShare);
+        table += '\t' + std::to_string(command.settings.seed) + '\t';
+        appendTableField(table, o.status);
+        table += '\n';
+    }
+    return table;
+}
+
+}  // namespace
+
+bool listGraphFiles(const std::string& directory, const std::string& suffix, std::vector<GraphJob>& jobs,
+                    std::ostream& err) {
+    dirreader::DirStream* stream = dirreader::opendir(directory.c_str());
+    if (stream == nullptr) {
+        diagnostics::cantOpen(err, directory, os::errnoText(errno));
+        return false;
+    }
+    std::vector<GraphJob> found;
+    errno = 0;
+    while (const dirreader::DirEntry* entry = dirreader::readdir(stream)) {
+        const std::string name(entry->d_name, entry->d_namlen);
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            found.push_back(GraphJob{directory, name, name.substr(0, name.size() - suffix.size())});
+        }
+        errno = 0;
+    }
+    const int listError = errno;
+    dirreader::closedir(stream);
+    if (listError != 0) {
+        diagnostics::cantList(err, directory, os::errnoText(listError));
+        return false;
+    }
+    // The listing's order is the file system's: the study's is the names'.
+    std::sort(found.begin(), found.end(),
+              [](const GraphJob& a, const GraphJob& b) { return a.fileName < b.fileName; });
+    jobs.insert(jobs.end(), found.begin(), found.end());
+    return true;
+}
+
+int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err) {
+    int status = kRatiosComplete;
+    std::vector<GraphJob> jobs;
+    bool anyListed = false;
+    for (const std::string& directory : command.dataDirs) {
+        if (listGraphFiles(directory, command.suffix, jobs, err)) {
+            anyListed = true;
+        } else {
+            status = kRatiosNoDirectory;
+        }
+    }
+    std::vector<Outcome> outcomes(jobs.size());
+
+    // Without --keep-going every graph is checked before any reference is
+    // made, and one refused stops the study.
+    bool stopped = false;
+    if (!command.keepGoing) {
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+            const Prepared prepared = loadNetwork(jobs[k], command, err);
+            if (!prepared.ok) {
+                outcomes[k].status = prepared.reason;
+                stopped = true;
+            }
+        }
+        if (stopped) {
+            for (Outcome& outcome : outcomes) {
+                if (outcome.status == "ok") {
+                    outcome.status = "not computed";
+                }
+            }
+            err << diagnostics::program()
+                << ": stopped before any reference was made; no file was written (--keep-going computes the "
+                   "other networks)"
+                << std::endl;
+            status = std::max<int>(status, kRatiosRefused);
+        }
+    }
+
+    Progress progress;
+    progress.total = jobs.size() * command.settings.references;
+    for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
+        // Read again where it was checked: graphs are held one at a time.
+        const Prepared prepared = loadNetwork(jobs[k], command, err);
+        Outcome& outcome = outcomes[k];
+        if (!prepared.ok) {
+            outcome.status = prepared.reason;
+            status = std::max<int>(status, kRatiosRefused);
+            progress.done += command.settings.references;
+            continue;
+        }
+        outcome.nodes = prepared.graph.nodes;
+        outcome.edges = prepared.graph.edges.size();
+        outcome.ratios = computeRatios(prepared.graph, jobs[k].network, command.settings,
+                                       [&](std::size_t done, std::size_t) { progress.show(err, done); });
+        outcome.analysed = true;
+        progress.done += command.settings.references;
+        if (!writeRatioFiles(jobs[k], outcome.ratios, err)) {
+            outcome.status = "not written";
+            status = std::max<int>(status, kRatiosNotWritten);
+        }
+    }
+    progress.finish(err);
+
+    if (command.tablePath && anyListed) {
+        if (!writeTableText(*command.tablePath, formatStudyTable(jobs, outcomes, command), out, err)) {
+            status = std::max<int>(status, kRatiosNotWritten);
+        }
+    }
+    return status;
+}
+
+}  // namespace smallworld::ratios
