@@ -149,8 +149,12 @@ GraphRead parseMatrix(const std::vector<Line>& all, const EdgeRule& rule) {
                            std::to_string(lines[0].number) + " has " + std::to_string(lines[0].fields.size()));
         }
     }
-    // A leading column of row labels: one field more than there are rows.
-    const std::size_t skip = lines[0].fields.size() == rows + 1 ? 1 : 0;
+    // A leading column of row labels: one field more than there are rows,
+    // beside a header or with a label that is no number.
+    const bool labels = header || std::any_of(lines.begin(), lines.end(), [](const Line& line) {
+                            return !line.fields.empty() && !number(line.fields[0]);
+                        });
+    const std::size_t skip = labels && lines[0].fields.size() == rows + 1 ? 1 : 0;
     if (lines[0].fields.size() != rows + skip) {
         return refused("not a square matrix: " + std::to_string(rows) + " rows of " +
                        std::to_string(lines[0].fields.size()) + " values");
@@ -208,12 +212,30 @@ GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
         return at->second;
     };
     for (const Line& line : lines) {
-        if (line.fields.size() != 2 && line.fields.size() != 3) {
+        double weight = 1.0;
+        if (line.fields.size() > 2 && !line.fields[2].empty() && line.fields[2][0] == '{') {
+            // networkx's data, "{}" or "{'weight': 0.5}": its weight, or 1.
+            const std::string_view rest(line.fields[2].data(),
+                                        static_cast<std::size_t>(line.fields.back().data() - line.fields[2].data()) +
+                                            line.fields.back().size());
+            const std::size_t key = rest.find("'weight':");
+            if (key != std::string_view::npos) {
+                std::size_t start = key + 9;
+                while (start < rest.size() && (rest[start] == ' ' || rest[start] == '\t')) {
+                    ++start;
+                }
+                const std::size_t end = rest.find_first_of(",}", start);
+                const std::optional<double> value = number(rest.substr(start, end - start));
+                if (!value || std::isnan(*value)) {
+                    return refused(where(line.number, 3) + "no weight in \"" + std::string(rest) + "\"");
+                }
+                weight = *value;
+            }
+        } else if (line.fields.size() != 2 && line.fields.size() != 3) {
             return refused(where(line.number, std::min<std::size_t>(line.fields.size(), 3) + 1) +
                            "an edge is \"u v\" or \"u v w\", not " + std::to_string(line.fields.size()) + " fields");
         }
-        double weight = 1.0;
-        if (line.fields.size() == 3) {
+        if (line.fields.size() == 3 && line.fields[2][0] != '{') {
             const std::optional<double> value = number(line.fields[2]);
             if (!value) {
                 return refused(where(line.number, 3) + "not a number: \"" + std::string(line.fields[2]) + "\"");

@@ -1,0 +1,53 @@
+// Clustering and path length on graphs whose values are known by hand; the
+// corpus comparison with networkx is tests/ratios_oracle_test.py.
+#include <gtest/gtest.h>
+
+#include "ratios/clustering.h"
+#include "ratios/graph.h"
+#include "ratios/network.h"
+#include "ratios/paths.h"
+
+using namespace smallworld::ratios;
+
+TEST(GraphMeasures, KnownGraphs) {
+    struct Case {
+        const char* what;
+        std::uint32_t nodes;
+        std::vector<Edge> edges;
+        double averageLocal, transitivity, pathLength;
+    };
+    const Case cases[] = {
+        // A triangle with a tail: local 1, 1, 1/3, 0; 3 closed of 5 triples.
+        {"triangle with a tail", 4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}}, (1 + 1 + 1.0 / 3) / 4, 3.0 / 5, 16.0 / 12},
+        {"path of four", 4, {{0, 1}, {1, 2}, {2, 3}}, 0, 0, 20.0 / 12},
+        {"complete graph of five", 5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}},
+         1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const Graph g = makeGraph(c.nodes, c.edges);
+        EXPECT_DOUBLE_EQ(clustering(g, ClusteringKind::AverageLocal), c.averageLocal) << c.what;
+        EXPECT_DOUBLE_EQ(clustering(g, ClusteringKind::Transitivity), c.transitivity) << c.what;
+        EXPECT_DOUBLE_EQ(meanPathLength(g), c.pathLength) << c.what;
+    }
+    // Across the 64-node boundary of a row's first word: a ring of 130.
+    std::vector<Edge> ring;
+    for (std::uint32_t u = 0; u < 130; ++u) {
+        ring.emplace_back(u, (u + 1) % 130);
+    }
+    EXPECT_DOUBLE_EQ(meanPathLength(makeGraph(130, ring)), 65.0 * 65 / 129);  // sum 2*(1+...+64)+65 over 129
+}
+
+TEST(GraphMeasures, DisconnectedAndTinyNetworksAreRefused) {
+    const Graph twoTriangles = makeGraph(7, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}, {5, 6}});
+    const Prepared refused = prepareNetwork(twoTriangles, {});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.reason, "disconnected: 2 components (--largest-component analyses the largest)");
+    ReferenceSettings largest;
+    largest.largestComponent = true;
+    const Prepared kept = prepareNetwork(twoTriangles, largest);
+    ASSERT_TRUE(kept.ok) << kept.reason;
+    EXPECT_EQ(kept.droppedNodes, 3u);
+    EXPECT_EQ(kept.graph.edges, (std::vector<Edge>{{0, 1}, {1, 2}, {0, 2}, {2, 3}}));
+    EXPECT_EQ(prepareNetwork(makeGraph(3, {{0, 1}, {1, 2}}), {}).reason,
+              "too small to rewire: 3 nodes, 2 edges (at least 4 and 2)");
+}
