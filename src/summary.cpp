@@ -48,7 +48,11 @@ bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
         std::transform(folded.begin(), folded.end(), folded.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
         firstOfCase[t] = seen.emplace(folded, t).first->second;
-        (firstOfCase[t] == t ? firsts : laters).push_back(t);
+        if (firstOfCase[t] == t) {
+            firsts.push_back(t);
+        } else {
+            laters.push_back(t);
+        }
     }
 
     os::Directory directory = os::openDirectory(dataDir);

@@ -49,8 +49,9 @@ bool readWholeFile(const std::string& directory, const std::string& name, std::s
     return true;
 }
 
-// Reads, parses and prepares a job's graph; a refusal is named on err.
-Prepared loadNetwork(const GraphJob& job, const RatiosCommand& command, std::ostream& err) {
+// Reads, parses and prepares a job's graph; a refusal is named on err, and
+// so are the nodes left out of a largest component when it is analysed.
+Prepared loadNetwork(const GraphJob& job, const RatiosCommand& command, bool analysed, std::ostream& err) {
     const std::string path = os::joinPath(job.directory, job.fileName);
     std::string bytes;
     std::string reason;
@@ -70,7 +71,7 @@ Prepared loadNetwork(const GraphJob& job, const RatiosCommand& command, std::ost
     prepared = prepareNetwork(std::move(read.graph), command.settings);
     if (!prepared.ok) {
         diagnostics::report(err, "refused", path, prepared.reason);
-    } else if (prepared.droppedNodes > 0) {
+    } else if (analysed && prepared.droppedNodes > 0) {
         err << diagnostics::program() << ": " << path << ": its largest component analysed, "
             << prepared.droppedNodes << " of " << nodes << " nodes dropped" << std::endl;
     }
@@ -213,7 +214,7 @@ int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err)
     bool stopped = false;
     if (!command.keepGoing) {
         for (std::size_t k = 0; k < jobs.size(); ++k) {
-            const Prepared prepared = loadNetwork(jobs[k], command, err);
+            const Prepared prepared = loadNetwork(jobs[k], command, false, err);
             if (!prepared.ok) {
                 outcomes[k].status = prepared.reason;
                 stopped = true;
@@ -237,7 +238,7 @@ int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err)
     progress.total = jobs.size() * command.settings.references;
     for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
         // Read again where it was checked: graphs are held one at a time.
-        const Prepared prepared = loadNetwork(jobs[k], command, err);
+        const Prepared prepared = loadNetwork(jobs[k], command, true, err);
         Outcome& outcome = outcomes[k];
         if (!prepared.ok) {
             outcome.status = prepared.reason;

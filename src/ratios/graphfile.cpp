@@ -61,7 +61,7 @@ std::vector<Line> dataLines(std::string_view text) {
 }
 
 // The field as a number, in the C locale's form; nothing when it is none.
-std::optional<double> number(std::string_view field) {
+std::optional<double> numberIn(std::string_view field) {
     if (!field.empty() && field.front() == '+') {
         field.remove_prefix(1);
     }
@@ -119,11 +119,9 @@ std::vector<Edge> keepEdges(std::vector<Candidate> candidates, std::uint32_t nod
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& x, const Candidate& y) { return x.edge < y.edge; });
     }
-    std::vector<Edge> edges;
-    edges.reserve(candidates.size());
-    for (const Candidate& candidate : candidates) {
-        edges.push_back(candidate.edge);
-    }
+    std::vector<Edge> edges(candidates.size());
+    std::transform(candidates.begin(), candidates.end(), edges.begin(),
+                   [](const Candidate& candidate) { return candidate.edge; });
     return edges;
 }
 
@@ -134,7 +132,7 @@ GraphRead parseMatrix(const std::vector<Line>& all, const EdgeRule& rule) {
     }
     // A header of node labels: a first line with a field that is no number.
     const bool header = std::any_of(lines[0].fields.begin(), lines[0].fields.end(),
-                                    [](std::string_view field) { return !number(field); });
+                                    [](std::string_view field) { return !numberIn(field); });
     if (header) {
         lines.erase(lines.begin());
     }
@@ -142,17 +140,18 @@ GraphRead parseMatrix(const std::vector<Line>& all, const EdgeRule& rule) {
     if (rows == 0) {
         return refused("no matrix: the file holds only a header");
     }
-    for (const Line& line : lines) {
-        if (line.fields.size() != lines[0].fields.size()) {
-            return refused(where(line.number, std::min(line.fields.size(), lines[0].fields.size()) + 1) +
-                           "a ragged row: " + std::to_string(line.fields.size()) + " values where line " +
-                           std::to_string(lines[0].number) + " has " + std::to_string(lines[0].fields.size()));
-        }
+    const auto ragged = std::find_if(lines.begin(), lines.end(), [&](const Line& line) {
+        return line.fields.size() != lines[0].fields.size();
+    });
+    if (ragged != lines.end()) {
+        return refused(where(ragged->number, std::min(ragged->fields.size(), lines[0].fields.size()) + 1) +
+                       "a ragged row: " + std::to_string(ragged->fields.size()) + " values where line " +
+                       std::to_string(lines[0].number) + " has " + std::to_string(lines[0].fields.size()));
     }
     // A leading column of row labels: one field more than there are rows,
     // beside a header or with a label that is no number.
     const bool labels = header || std::any_of(lines.begin(), lines.end(), [](const Line& line) {
-                            return !line.fields.empty() && !number(line.fields[0]);
+                            return !line.fields.empty() && !numberIn(line.fields[0]);
                         });
     const std::size_t skip = labels && lines[0].fields.size() == rows + 1 ? 1 : 0;
     if (lines[0].fields.size() != rows + skip) {
@@ -165,7 +164,7 @@ GraphRead parseMatrix(const std::vector<Line>& all, const EdgeRule& rule) {
     for (std::size_t i = 0; i < rows; ++i) {
         for (std::size_t j = 0; j < rows; ++j) {
             const std::string_view field = lines[i].fields[j + skip];
-            const std::optional<double> value = number(field);
+            const std::optional<double> value = numberIn(field);
             if (!value) {
                 return refused(where(lines[i].number, j + skip + 1) + "not a number: \"" + std::string(field) + "\"");
             }
@@ -225,7 +224,7 @@ GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
                     ++start;
                 }
                 const std::size_t end = rest.find_first_of(",}", start);
-                const std::optional<double> value = number(rest.substr(start, end - start));
+                const std::optional<double> value = numberIn(rest.substr(start, end - start));
                 if (!value || std::isnan(*value)) {
                     return refused(where(line.number, 3) + "no weight in \"" + std::string(rest) + "\"");
                 }
@@ -236,7 +235,7 @@ GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
                            "an edge is \"u v\" or \"u v w\", not " + std::to_string(line.fields.size()) + " fields");
         }
         if (line.fields.size() == 3 && line.fields[2][0] != '{') {
-            const std::optional<double> value = number(line.fields[2]);
+            const std::optional<double> value = numberIn(line.fields[2]);
             if (!value) {
                 return refused(where(line.number, 3) + "not a number: \"" + std::string(line.fields[2]) + "\"");
             }

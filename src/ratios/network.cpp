@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "ratios/parallel.h"
@@ -14,15 +15,10 @@ namespace {
 
 // Mean and sample standard deviation, summed in index order.
 void meanAndSd(const std::vector<double>& values, double& mean, double& sd) {
-    double sum = 0.0;
-    for (const double value : values) {
-        sum += value;
-    }
-    mean = sum / static_cast<double>(values.size());
-    double squares = 0.0;
-    for (const double value : values) {
-        squares += (value - mean) * (value - mean);
-    }
+    mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    const double squares = std::accumulate(values.begin(), values.end(), 0.0, [mean](double sum, double value) {
+        return sum + (value - mean) * (value - mean);
+    });
     sd = values.size() > 1 ? std::sqrt(squares / static_cast<double>(values.size() - 1)) : 0.0;
 }
 
@@ -78,10 +74,7 @@ Ratios computeRatios(const Graph& g, const std::string& name, const ReferenceSet
     ratios.gamma = ratios.clustering / ratios.clusteringRandMean;
     ratios.lambda = ratios.pathLength / ratios.pathLengthRandMean;
     ratios.sigma = ratios.gamma / ratios.lambda;
-    std::uint64_t accepted = 0;
-    for (const std::uint64_t made : swaps) {
-        accepted += made;
-    }
+    const std::uint64_t accepted = std::accumulate(swaps.begin(), swaps.end(), std::uint64_t{0});
     ratios.acceptedShare =
         trials == 0 ? 0.0 : static_cast<double>(accepted) / (static_cast<double>(trials) * static_cast<double>(count));
     return ratios;

@@ -6,7 +6,10 @@
 // output differs between standard libraries).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <numeric>
 #include <string_view>
 
 namespace smallworld::ratios {
@@ -24,11 +27,8 @@ inline std::uint64_t splitMix64(std::uint64_t& x) {
 
 // 64-bit FNV-1a of the bytes of text.
 inline std::uint64_t hashName(std::string_view text) {
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
-    for (const char c : text) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
-    }
-    return hash;
+    return std::accumulate(text.begin(), text.end(), std::uint64_t{0xCBF29CE484222325ULL},
+                           [](std::uint64_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL; });
 }
 
 inline RandomStream referenceStream(std::uint64_t seed, std::string_view network, std::uint64_t reference) {
@@ -36,9 +36,7 @@ inline RandomStream referenceStream(std::uint64_t seed, std::string_view network
     x = splitMix64(x) ^ hashName(network);
     x = splitMix64(x) ^ reference;
     RandomStream stream{};
-    for (std::uint64_t& word : stream.state) {
-        word = splitMix64(x);
-    }
+    std::generate(std::begin(stream.state), std::end(stream.state), [&] { return splitMix64(x); });
     return stream;
 }
 

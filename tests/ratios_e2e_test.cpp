@@ -1,0 +1,213 @@
+// smallworld-ratios run as a user runs it: the files and table it writes,
+// every refusal with its line and status, a bad command line, a file it
+// cannot write, and an interrupt.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "workspace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A ring of n nodes, each joined to its two nearest on each side, as a
+// matrix; with a chord from 0 to n/2 so that it is not a lattice.
+std::string ringMatrix(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const int gap = std::abs(i - j);
+            const bool edge = (gap == 1 || gap == 2 || gap == n - 1 || gap == n - 2) ||
+                              (i == 0 && j == n / 2) || (j == 0 && i == n / 2);
+            text += std::string(j > 0 ? " " : "") + (edge ? "1" : "0");
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<std::string> tableRows(const std::string& table) {
+    std::vector<std::string> rows;
+    std::size_t start = table.find('\n') + 1;
+    for (std::size_t end; (end = table.find('\n', start)) != std::string::npos; start = end + 1) {
+        rows.push_back(table.substr(start, end - start));
+    }
+    return rows;
+}
+
+std::string field(const std::string& row, int index) {
+    std::size_t start = 0;
+    for (int k = 0; k < index; ++k) {
+        start = row.find('\t', start) + 1;
+    }
+    return row.substr(start, row.find('\t', start) - start);
+}
+
+const std::string kHeader =
+    "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
+    "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\treferences\t"
+    "swaps_per_edge\taccepted_share\tseed\tstatus\n";
+
+ToolSetup withFaults(const std::string& faults) {
+    ToolSetup setup;
+    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
+                         {"SMALLWORLD_FAULT", faults},
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    return setup;
+}
+
+}  // namespace
+
+TEST(Ratios, WritesEachNetworksFilesAndTheTable) {
+    Workspace w;
+    writeFile(w.data / "ring_graph.txt", ringMatrix(24));
+    writeFile(w.data / "pairs_graph.txt", "a b\nb c\nc d\nd a\na c\nd e\ne a\n");
+    writeFile(w.data / "notes.txt", "not a graph");
+    const ToolRun run = w.run({"--references", "8", "--table", "t.tsv", "data"});
+    EXPECT_EQ(run.status, 2) << "the edge list is read as a matrix: refused";
+
+    const ToolRun ok = w.run({"-k", "--references", "8", "--table", "t.tsv", "data"});
+    EXPECT_EQ(ok.status, 2);
+    EXPECT_EQ(ok.out, "");
+    const std::string table = readFile(w.root.path / "t.tsv");
+    ASSERT_EQ(table.compare(0, kHeader.size(), kHeader), 0) << table;
+    const std::vector<std::string> rows = tableRows(table);
+    ASSERT_EQ(rows.size(), 2u) << "a row per graph file, by network name";
+    EXPECT_EQ(field(rows[0], 1), "pairs");
+    EXPECT_EQ(field(rows[1], 1), "ring");
+    EXPECT_EQ(field(rows[1], 2), "24");
+    EXPECT_EQ(field(rows[1], 3), "49");
+    EXPECT_EQ(field(rows[1], 14), "8");
+    EXPECT_EQ(field(rows[1], 15), "10");
+    EXPECT_EQ(field(rows[1], 17), "1");
+    EXPECT_EQ(field(rows[1], 18), "ok");
+    EXPECT_EQ(readFile(w.data / "ring_gamma.txt"), field(rows[1], 11) + "\n");
+    EXPECT_EQ(readFile(w.data / "ring_lambda.txt"), field(rows[1], 12) + "\n");
+    EXPECT_FALSE(fs::exists(w.data / "pairs_gamma.txt"));
+
+    // Edge lists, with the suffix of one's own.
+    const ToolRun edges =
+        w.run({"-k", "--format=edges", "--suffix", "_graph.txt", "--references=3", "-j", "2", "data"});
+    EXPECT_EQ(edges.status, 2) << "the matrix is no edge list";
+    EXPECT_TRUE(fs::exists(w.data / "pairs_gamma.txt"));
+}
+
+TEST(Ratios, RefusalsAreNamedAndStopTheStudyBeforeAnyReference) {
+    struct Case {
+        const char* what;
+        std::string graph;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"an empty file", "", "no matrix: the file holds no data"},
+        {"a ragged row", "0 1 1 1\n1 0 1\n1 1 0 1\n1 1 1 0\n", "line 2, column 4: a ragged row: 3 values where line 1 has 4"},
+        {"a word", "0 1 1 1\n1 0 1 1\n1 1 0 x\n1 1 1 0\n", "line 3, column 4: not a number: \"x\""},
+        {"a NaN", "0 1 1 1\n1 0 1 1\n1 1 0 nan\n1 1 1 0\n", "line 3, column 4: a NaN weight"},
+        {"not symmetric", "0 1 1 1\n1 0 1 1\n1 1 0 0\n1 1 1 0\n",
+         "not symmetric: row 3, column 4 is no edge, row 4, column 3 is not"},
+        {"two components", "0 1 0 0 0\n1 0 0 0 0\n0 0 0 1 1\n0 0 1 0 1\n0 0 1 1 0\n",
+         "disconnected: 2 components (--largest-component analyses the largest)"},
+        {"too small", "0 1 1\n1 0 1\n1 1 0\n", "too small to rewire: 3 nodes, 3 edges (at least 4 and 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace w;
+        writeFile(w.data / "bad_graph.txt", c.graph);
+        writeFile(w.data / "good_graph.txt", ringMatrix(12));
+        const std::string bad = joined("data", "bad_graph.txt");
+        const ToolRun run = w.run({"--references", "4", "--table", "t.tsv", "data"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "smallworld-ratios: refused " + bad + ": " + c.reason +
+                               "\nsmallworld-ratios: stopped before any reference was made; no file was written "
+                               "(--keep-going computes the other networks)\n");
+        EXPECT_FALSE(fs::exists(w.data / "good_gamma.txt"));
+        const std::vector<std::string> rows = tableRows(readFile(w.root.path / "t.tsv"));
+        ASSERT_EQ(rows.size(), 2u);
+        const bool quoted = c.reason.find('"') != std::string::npos;
+        std::string inTable = c.reason;
+        for (std::size_t at = 0; quoted && (at = inTable.find('"', at)) != std::string::npos; at += 2) {
+            inTable.insert(at, 1, '"');
+        }
+        EXPECT_EQ(field(rows[0], 18), quoted ? '"' + inTable + '"' : c.reason);
+        EXPECT_EQ(field(rows[1], 18), "not computed");
+
+        const ToolRun kept = w.run({"-k", "--references", "4", "data"});
+        EXPECT_EQ(kept.status, 2);
+        EXPECT_EQ(kept.err, "smallworld-ratios: refused " + bad + ": " + c.reason + "\n");
+        EXPECT_TRUE(fs::exists(w.data / "good_gamma.txt"));
+        EXPECT_FALSE(fs::exists(w.data / "bad_gamma.txt"));
+    }
+    // The largest component, when asked for, with what was dropped.
+    Workspace w;
+    writeFile(w.data / "two_graph.txt", "a b\nb c\nc d\nd a\na c\nx y\n");
+    const ToolRun run = w.run({"--format", "edges", "--largest-component", "--references", "4", "data"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "smallworld-ratios: " + joined("data", "two_graph.txt") +
+                           ": its largest component analysed, 2 of 6 nodes dropped\n");
+    EXPECT_TRUE(fs::exists(w.data / "two_lambda.txt"));
+}
+
+TEST(Ratios, ABadCommandLineRunsNothing) {
+    const std::string tryHelp = "Try 'smallworld-ratios --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{}, "smallworld-ratios: no data directory given (see smallworld-ratios --help)\n"},
+        {{"--frobnicate", "data"}, "smallworld-ratios: unknown option '--frobnicate'\n" + tryHelp},
+        {{"--density", "1.5", "data"}, "smallworld-ratios: option '--density' needs a number above 0 and at most 1, not '1.5'\n" + tryHelp},
+        {{"--references=0", "data"}, "smallworld-ratios: option '--references' needs a whole number from 1 to 1000000, not '0'\n" + tryHelp},
+        {{"--format", "csv", "data"}, "smallworld-ratios: option '--format' needs 'matrix' or 'edges', not 'csv'\n" + tryHelp},
+        {{"--seed"}, "smallworld-ratios: option '--seed' needs a value, not ''\n" + tryHelp},
+        {{"--table", "data", "data"}, "smallworld-ratios: option '--table' needs a file name, not the directory data\n" + tryHelp},
+    };
+    for (const Case& c : cases) {
+        Workspace w;
+        writeFile(w.data / "n_graph.txt", ringMatrix(10));
+        const ToolRun run = w.run(c.args);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(fs::exists(w.data / "n_gamma.txt"));
+    }
+    Workspace w;
+    const ToolRun help = w.run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--largest-component"), std::string::npos);
+    EXPECT_EQ(w.run({"--version"}).out, std::string("smallworld-ratios ") + SMALLWORLD_VERSION + "\n");
+    EXPECT_EQ(w.run({"missing"}).status, 1);
+}
+
+TEST(Ratios, AFileThatCannotBeWritten) {
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(10));
+    fs::create_directory(w.data / "n_lambda.txt");
+    const ToolRun run = w.run({"--references", "2", "--table", "-", "data"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(linesMatch(run.err, "smallworld-ratios: can't write " + joined("data", "n_lambda.txt") + ": *\n"));
+    EXPECT_EQ(field(tableRows(run.out)[0], 18), "not written");
+}
+
+// Ended by SIGTERM while a file is written: no temporary, no partial file;
+// the same study run again gives the bytes of one never interrupted.
+TEST(Ratios, AnInterruptedStudyLeavesNothingHalfDone) {
+    if (toolSeparator() != '/') {
+        GTEST_SKIP() << "the fault library is for the Linux program";
+    }
+    Workspace w;
+    writeFile(w.data / "a_graph.txt", ringMatrix(16));
+    writeFile(w.data / "b_graph.txt", ringMatrix(20));
+    const ToolRun ended = runTool({"--references", "5", "data"}, w.root.path.string(), withFaults("write:SIGTERM:2"));
+    EXPECT_EQ(ended.status, 128 + SIGTERM);
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"a_graph.txt", "a_lambda.txt", "b_graph.txt"}));
+    EXPECT_EQ(w.run({"--references", "5", "data"}).status, 0);
+    const std::string gamma = readFile(w.data / "a_gamma.txt");
+
+    Workspace fresh;
+    writeFile(fresh.data / "a_graph.txt", ringMatrix(16));
+    writeFile(fresh.data / "b_graph.txt", ringMatrix(20));
+    EXPECT_EQ(fresh.run({"--references", "5", "data"}).status, 0);
+    EXPECT_EQ(readFile(fresh.data / "a_gamma.txt"), gamma);
+    EXPECT_EQ(readFile(fresh.data / "b_lambda.txt"), readFile(w.data / "b_lambda.txt"));
+}
