@@ -163,9 +163,10 @@ bool mayBeByteOrderMark(const unsigned char* bytes, int count) {
 
 bool feedNumber(NumberParser& parser, std::string_view text) {
     for (const char c : text) {
-        if (c == '\0') {
+        if (c == '\0' && parser.stage != NumberParser::Stage::Comma) {
             // Text holds no NUL: "12.5" in UTF-16 without a byte-order mark
-            // would otherwise be read as 1.
+            // would otherwise be read as 1. (After a comma the next character
+            // only tells a decimal comma, and a NUL is none.)
             parser.nulByte = true;
             parser.stage = NumberParser::Stage::Done;
             return true;
@@ -301,7 +302,7 @@ void appendUtf8(std::string& text, std::uint32_t code) {
 }  // namespace
 
 std::string decodeText(std::string_view bytes) {
-    const auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const auto byteAt = [&](std::size_t k) { return std::uint32_t{static_cast<unsigned char>(bytes[k])}; };
     if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
         return std::string(bytes.substr(3));
     }

@@ -46,16 +46,6 @@ void expectNetResult(const Workspace& w, const ToolRun& run, const std::string& 
     EXPECT_EQ(readFile(w.data / (net + "_smallWorld.txt")), "2\n");
 }
 
-// The tool with the fault library preloaded to break the calls that faults
-// names (see tests/faults.cpp).
-ToolSetup withFaults(const std::string& faults) {
-    ToolSetup setup;
-    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
-                         {"SMALLWORLD_FAULT", faults},
-                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
-    return setup;
-}
-
 void runCase(const Case& c) {
     SCOPED_TRACE(c.what);
     Workspace w;

@@ -103,4 +103,5 @@ TEST(GraphFile, RefusalsNameTheLineAndColumn) {
     EXPECT_EQ(parseGraph("a\n", GraphFormat::EdgeList, {}).reason,
               "line 1, column 2: an edge is \"u v\" or \"u v w\", not 1 fields");
     EXPECT_EQ(parseGraph("\n# none\n", GraphFormat::EdgeList, {}).reason, "no edge list: the file holds no edge");
+    EXPECT_EQ(parseGraph("a b \"\"\n", GraphFormat::EdgeList, {}).reason, "line 1, column 3: not a number: \"\"");
 }

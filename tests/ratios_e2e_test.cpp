@@ -49,14 +49,6 @@ const std::string kHeader =
     "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\treferences\t"
     "swaps_per_edge\taccepted_share\tseed\tstatus\n";
 
-ToolSetup withFaults(const std::string& faults) {
-    ToolSetup setup;
-    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
-                         {"SMALLWORLD_FAULT", faults},
-                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
-    return setup;
-}
-
 }  // namespace
 
 TEST(Ratios, WritesEachNetworksFilesAndTheTable) {
@@ -210,4 +202,49 @@ TEST(Ratios, AnInterruptedStudyLeavesNothingHalfDone) {
     EXPECT_EQ(fresh.run({"--references", "5", "data"}).status, 0);
     EXPECT_EQ(readFile(fresh.data / "a_gamma.txt"), gamma);
     EXPECT_EQ(readFile(fresh.data / "b_lambda.txt"), readFile(w.data / "b_lambda.txt"));
+}
+
+// A study split over the tasks of a job array, each with its own table,
+// gives, merged, the files and the table of one run, byte for byte, however
+// the tables are ordered; on many threads too.
+TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
+    const auto study = [](Workspace& w) {
+        fs::create_directory(w.root.path / "second");
+        for (int k = 0; k < 12; ++k) {
+            const fs::path dir = k % 3 == 0 ? w.root.path / "second" : w.data;
+            writeFile(dir / ("sub-" + std::to_string(k) + "_graph.txt"), ringMatrix(10 + k));
+        }
+    };
+    Workspace one;
+    study(one);
+    ASSERT_EQ(one.run({"-j", "8", "--references", "4", "--table", "one.tsv", "data", "second"}).status, 0);
+
+    Workspace split;
+    study(split);
+    std::vector<std::string> merge = {"--merge-tables", "merged.tsv"};
+    std::size_t rows = 0;
+    for (int shard = 4; shard >= 1; --shard) {
+        const std::string table = "s" + std::to_string(shard) + ".tsv";
+        const ToolRun run = split.run({"--shard", std::to_string(shard) + "/4", "-j", "3", "--references", "4",
+                                       "--table", table, "data", "second"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        rows += tableRows(readFile(split.root.path / table)).size();
+        merge.push_back(table);
+    }
+    EXPECT_EQ(rows, 12u) << "each network in one shard";
+    const ToolRun merged = split.run(merge);
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(readFile(split.root.path / "merged.tsv"), readFile(one.root.path / "one.tsv"));
+    for (const std::string dir : {"data", "second"}) {
+        for (const auto& entry : fs::directory_iterator(one.root.path / dir)) {
+            EXPECT_EQ(readFile(split.root.path / dir / entry.path().filename()), readFile(entry.path()))
+                << entry.path();
+        }
+    }
+    // A network in two tables, or a table of something else, is refused.
+    const ToolRun twice = split.run({"--merge-tables", "x.tsv", "s1.tsv", "s1.tsv"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("is in two tables"), std::string::npos) << twice.err;
+    EXPECT_EQ(split.run({"--merge-tables", "x.tsv", "s1.tsv", joined("data", "sub-1_graph.txt")}).status, 1);
+    EXPECT_FALSE(fs::exists(split.root.path / "x.tsv"));
 }

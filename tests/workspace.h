@@ -96,3 +96,14 @@ inline std::string heading(const std::string& dir, const std::string& net) {
            joined(dir, net + "_gamma.txt") + " ...\n";
 }
 
+#ifdef SMALLWORLD_FAULTS_LIB
+// The tool with the fault library preloaded to break the calls that faults
+// names (see tests/faults.cpp).
+inline ToolSetup withFaults(const std::string& faults) {
+    ToolSetup setup;
+    setup.environment = {{"LD_PRELOAD", SMALLWORLD_FAULTS_LIB},
+                         {"SMALLWORLD_FAULT", faults},
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}};
+    return setup;
+}
+#endif

@@ -9,6 +9,7 @@
 #include "os.h"
 #include "ratios/driver.h"
 #include "ratios/usage.h"
+#include "table.h"
 
 namespace smallworld::ratios {
 namespace {
@@ -50,6 +51,28 @@ bool optionValue(int argc, char** argv, int& k, std::string_view name, std::stri
     return false;
 }
 
+// --merge-tables OUT TABLE...: the shard tables joined as one run would
+// have written its table.
+int mergeTableFiles(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> tables;
+    for (std::size_t k = 1; k < arguments.size(); ++k) {
+        std::string text;
+        std::string reason;
+        if (!readWholeFile("", arguments[k], text, reason)) {
+            diagnostics::report(err, "can't read", arguments[k], reason);
+            return kRatiosNoDirectory;
+        }
+        tables.push_back(std::move(text));
+    }
+    std::string merged;
+    std::string reason;
+    if (!mergeTables(tables, merged, reason)) {
+        diagnostics::report(err, "can't merge", arguments[0], reason);
+        return kRatiosNoDirectory;
+    }
+    return writeTableText(arguments[0], merged, out, err) ? kRatiosComplete : kRatiosNotWritten;
+}
+
 }  // namespace
 
 RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
@@ -82,6 +105,16 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             command.keepGoing = true;
             continue;
         }
+        if (argument == "--merge-tables") {
+            if (k + 2 >= argc) {
+                err << diagnostics::program() << ": option '--merge-tables' needs an output and at least one table\n"
+                    << "Try '" << diagnostics::program() << " --help' for more information." << std::endl;
+                return fail();
+            }
+            command.action = RatiosCommand::Action::Merge;
+            command.dataDirs.assign(argv + k + 1, argv + argc);
+            return command;
+        }
         if (argument == "--absolute") {
             command.rule.absolute = true;
             continue;
@@ -105,7 +138,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         }
         const bool known = take("--suffix") || take("--format") || take("--threshold") || take("--density") ||
                            take("--clustering") || take("--references") || take("--swaps") || take("--seed") ||
-                           take("-j") || take("--jobs");
+                           take("-j") || take("--jobs") || take("--shard");
         if (!known) {
             diagnostics::unknownOption(err, argument);
             return fail();
@@ -161,6 +194,11 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 return fail();
             }
             command.settings.seed = whole;
+        } else if (name == "--shard") {
+            if (!parseShard(value, command.shard)) {
+                badValue(err, name, "K/N with 1 <= K <= N <= 1000000", value);
+                return fail();
+            }
         } else {  // -j, --jobs
             if (!wholeNumber(value, 1, 1024, whole)) {
                 badValue(err, name, "a whole number from 1 to 1024", value);
@@ -191,6 +229,9 @@ int runRatios(int argc, char** argv, std::ostream& out, std::ostream& err) {
         break;
     case RatiosCommand::Action::Error:
         return kRatiosNoDirectory;
+    case RatiosCommand::Action::Merge:
+        status = mergeTableFiles(command.dataDirs, out, err);
+        break;
     case RatiosCommand::Action::Run:
         if (command.dataDirs.empty()) {
             err << diagnostics::program() << ": no data directory given (see " << diagnostics::program()

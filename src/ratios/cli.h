@@ -9,11 +9,12 @@
 
 #include "ratios/graphfile.h"
 #include "ratios/network.h"
+#include "ratios/shard.h"
 
 namespace smallworld::ratios {
 
 struct RatiosCommand {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Merge, Help, Version, Error };
     Action action = Action::Run;
     std::string suffix = "_graph.txt";
     GraphFormat format = GraphFormat::Matrix;
@@ -21,7 +22,8 @@ struct RatiosCommand {
     ReferenceSettings settings;
     bool keepGoing = false;
     std::optional<std::string> tablePath;
-    std::vector<std::string> dataDirs;
+    Shard shard;                      // the networks this run computes
+    std::vector<std::string> dataDirs;  // or, for Merge, the output and the tables
 };
 
 // Reads the options (before the first data directory; "--" ends them);

@@ -11,12 +11,12 @@ double clustering(const Graph& g, ClusteringKind kind) {
         std::uint64_t degree = 0;
         std::uint64_t links = 0;  // twice the edges among u's neighbours
         for (std::size_t w = 0; w < g.words; ++w) {
-            degree += static_cast<std::uint64_t>(__builtin_popcountll(neighbours[w]));
+            degree += static_cast<std::uint64_t>(bitCount(neighbours[w]));
             for (std::uint64_t bits = neighbours[w]; bits != 0; bits &= bits - 1) {
-                const auto v = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+                const auto v = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(bits)));
                 const std::uint64_t* other = row(g, v);
                 for (std::size_t k = 0; k < g.words; ++k) {
-                    links += static_cast<std::uint64_t>(__builtin_popcountll(neighbours[k] & other[k]));
+                    links += static_cast<std::uint64_t>(bitCount(neighbours[k] & other[k]));
                 }
             }
         }

@@ -23,8 +23,10 @@ struct Outcome {
     std::string status = "ok";
 };
 
+}  // namespace
+
 bool readWholeFile(const std::string& directory, const std::string& name, std::string& bytes, std::string& reason) {
-    os::Directory dir = os::openDirectory(directory);
+    os::Directory dir = directory.empty() ? os::workingDirectory() : os::openDirectory(directory);
     os::InputFile file{};
     const bool opened = os::openRegularFile(dir, name, file, reason);
     os::closeDirectory(dir);
@@ -48,6 +50,8 @@ bool readWholeFile(const std::string& directory, const std::string& name, std::s
     os::closeFile(file);
     return true;
 }
+
+namespace {
 
 // Reads, parses and prepares a job's graph; a refusal is named on err, and
 // so are the nodes left out of a largest component when it is analysed.
@@ -167,8 +171,8 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
 
 }  // namespace
 
-bool listGraphFiles(const std::string& directory, const std::string& suffix, std::vector<GraphJob>& jobs,
-                    std::ostream& err) {
+bool listGraphFiles(const std::string& directory, const std::string& suffix, const Shard& shard,
+                    std::vector<GraphJob>& jobs, std::ostream& err) {
     dirreader::DirStream* stream = dirreader::opendir(directory.c_str());
     if (stream == nullptr) {
         diagnostics::cantOpen(err, directory, os::errnoText(errno));
@@ -178,7 +182,8 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, std
     errno = 0;
     while (const dirreader::DirEntry* entry = dirreader::readdir(stream)) {
         const std::string name(entry->d_name, entry->d_namlen);
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            inShard(std::string_view(name).substr(0, name.size() - suffix.size()), shard)) {
             found.push_back(GraphJob{directory, name, name.substr(0, name.size() - suffix.size())});
         }
         errno = 0;
@@ -189,9 +194,9 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, std
         diagnostics::cantList(err, directory, os::errnoText(listError));
         return false;
     }
-    // The listing's order is the file system's: the study's is the names'.
+    // The listing's order is the file system's: the study's is the networks'.
     std::sort(found.begin(), found.end(),
-              [](const GraphJob& a, const GraphJob& b) { return a.fileName < b.fileName; });
+              [](const GraphJob& a, const GraphJob& b) { return a.network < b.network; });
     jobs.insert(jobs.end(), found.begin(), found.end());
     return true;
 }
@@ -201,7 +206,7 @@ int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err)
     std::vector<GraphJob> jobs;
     bool anyListed = false;
     for (const std::string& directory : command.dataDirs) {
-        if (listGraphFiles(directory, command.suffix, jobs, err)) {
+        if (listGraphFiles(directory, command.suffix, command.shard, jobs, err)) {
             anyListed = true;
         } else {
             status = kRatiosNoDirectory;

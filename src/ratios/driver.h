@@ -26,10 +26,14 @@ struct GraphJob {
 };
 
 // The graph files of directory whose names end in suffix (after at least
-// one byte), sorted by name; false after a diagnostic when it cannot be
-// listed.
-bool listGraphFiles(const std::string& directory, const std::string& suffix, std::vector<GraphJob>& jobs,
-                    std::ostream& err);
+// one byte) and whose networks are in the shard, sorted by network name;
+// false after a diagnostic when it cannot be listed.
+bool listGraphFiles(const std::string& directory, const std::string& suffix, const Shard& shard,
+                    std::vector<GraphJob>& jobs, std::ostream& err);
+
+// The whole of a regular file, name in directory ("" for a path as it is);
+// false with the system's reason.
+bool readWholeFile(const std::string& directory, const std::string& name, std::string& bytes, std::string& reason);
 
 // Runs the study of the command's data directories; the table, when asked
 // for, has a row per graph file.

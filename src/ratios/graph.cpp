@@ -32,7 +32,7 @@ Components findComponents(const Graph& g) {
             const std::uint64_t* neighbours = row(g, queue[head]);
             for (std::size_t w = 0; w < g.words; ++w) {
                 for (std::uint64_t bits = neighbours[w]; bits != 0; bits &= bits - 1) {
-                    const auto v = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+                    const auto v = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(bits)));
                     if (found.of[v] == kNone) {
                         found.of[v] = component;
                         queue.push_back(v);

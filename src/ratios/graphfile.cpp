@@ -212,7 +212,8 @@ GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
     };
     for (const Line& line : lines) {
         double weight = 1.0;
-        if (line.fields.size() > 2 && !line.fields[2].empty() && line.fields[2][0] == '{') {
+        const bool data = line.fields.size() > 2 && !line.fields[2].empty() && line.fields[2][0] == '{';
+        if (data) {
             // networkx's data, "{}" or "{'weight': 0.5}": its weight, or 1.
             const std::string_view rest(line.fields[2].data(),
                                         static_cast<std::size_t>(line.fields.back().data() - line.fields[2].data()) +
@@ -234,7 +235,7 @@ GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
             return refused(where(line.number, std::min<std::size_t>(line.fields.size(), 3) + 1) +
                            "an edge is \"u v\" or \"u v w\", not " + std::to_string(line.fields.size()) + " fields");
         }
-        if (line.fields.size() == 3 && line.fields[2][0] != '{') {
+        if (line.fields.size() == 3 && !data) {
             const std::optional<double> value = numberIn(line.fields[2]);
             if (!value) {
                 return refused(where(line.number, 3) + "not a number: \"" + std::string(line.fields[2]) + "\"");

@@ -28,7 +28,7 @@ bool reachesWith(const Graph& g, std::uint32_t a, std::uint32_t b, Search& searc
         for (std::size_t w = 0; w < g.words; ++w) {
             for (std::uint64_t bits = search.frontier[w]; bits != 0; bits &= bits - 1) {
                 const std::uint64_t* neighbours =
-                    row(g, static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+                    row(g, static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(bits))));
                 for (std::size_t k = 0; k < g.words; ++k) {
                     search.next[k] |= neighbours[k];
                 }

@@ -8,6 +8,7 @@ namespace smallworld::ratios {
 
 void printRatiosUsage(std::ostream& out) {
     out << "Usage: smallworld-ratios [OPTION]... DATA_DIR...\n"
+           "       smallworld-ratios --merge-tables OUT TABLE...\n"
            "       smallworld-ratios -h | --help | --version\n"
            "\n"
            "Computes each network's small-world ratios from its graph file in DATA_DIR:\n"
@@ -35,6 +36,11 @@ void printRatiosUsage(std::ostream& out) {
            "  --seed S              the seed of every reference's random stream (default 1)\n"
            "  -j, --jobs N          threads (default: every core)\n"
            "  -k, --keep-going      compute the other networks when one is refused\n"
+           "  --shard K/N           compute only the networks of shard K of N (by a hash\n"
+           "                        of the name), for a cluster's job array\n"
+           "  --merge-tables OUT TABLE...\n"
+           "                        join the shards' tables into the one table a single\n"
+           "                        run would have written\n"
            "  --table FILE          one tab-separated row per graph file: its measures,\n"
            "                        the references' means and standard deviations,\n"
            "                        gamma, lambda, sigma, settings and status\n"

@@ -1,0 +1,146 @@
+#include "ratios/shard.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "ratios/random.h"
+
+namespace smallworld::ratios {
+namespace {
+
+// A row of a table as written, and its first two fields unquoted.
+struct Row {
+    std::string text;  // with its line feed
+    std::string directory;
+    std::string network;
+};
+
+// Splits a table into its heading and rows; a field in double quotes may
+// hold tabs and line ends, and "" stands for a quote.
+bool splitTable(const std::string& table, std::string& heading, std::vector<Row>& rows) {
+    std::size_t at = table.find('\n');
+    if (at == std::string::npos) {
+        return false;
+    }
+    heading = table.substr(0, at + 1);
+    ++at;
+    while (at < table.size()) {
+        Row row;
+        std::string field;
+        int fieldIndex = 0;
+        bool quoted = false;
+        const std::size_t start = at;
+        for (; at < table.size(); ++at) {
+            const char c = table[at];
+            if (quoted) {
+                if (c == '"' && at + 1 < table.size() && table[at + 1] == '"') {
+                    field += '"';
+                    ++at;
+                } else if (c == '"') {
+                    quoted = false;
+                } else {
+                    field += c;
+                }
+            } else if (c == '"' && field.empty()) {
+                quoted = true;
+            } else if (c == '\t' || c == '\n') {
+                if (fieldIndex == 0) {
+                    row.directory = field;
+                } else if (fieldIndex == 1) {
+                    row.network = field;
+                }
+                field.clear();
+                ++fieldIndex;
+                if (c == '\n') {
+                    break;
+                }
+            } else {
+                field += c;
+            }
+        }
+        if (at == table.size() || fieldIndex < 2) {
+            return false;  // a row without its line feed, or with one field
+        }
+        ++at;
+        row.text = table.substr(start, at - start);
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool inShard(std::string_view network, const Shard& shard) {
+    return hashName(network) % shard.count + 1 == shard.index;
+}
+
+bool parseShard(std::string_view text, Shard& shard) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return false;
+    }
+    std::uint32_t index = 0;
+    std::uint32_t count = 0;
+    const auto first = std::from_chars(text.data(), text.data() + slash, index);
+    const auto second = std::from_chars(text.data() + slash + 1, text.data() + text.size(), count);
+    if (first.ec != std::errc() || first.ptr != text.data() + slash || second.ec != std::errc() ||
+        second.ptr != text.data() + text.size() || slash == 0 || index < 1 || index > count || count > 1000000) {
+        return false;
+    }
+    shard = Shard{index, count};
+    return true;
+}
+
+bool mergeTables(const std::vector<std::string>& tables, std::string& merged, std::string& reason) {
+    std::string heading;
+    std::vector<Row> rows;
+    // Each table lists its directories in the run's order: one order that
+    // keeps every table's, the first seen first where they do not decide.
+    std::vector<std::string> order;
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        std::string ownHeading;
+        std::vector<Row> own;
+        if (!splitTable(tables[t], ownHeading, own)) {
+            reason = "table " + std::to_string(t + 1) + " is not a table of this program";
+            return false;
+        }
+        if (t == 0) {
+            heading = ownHeading;
+        } else if (ownHeading != heading) {
+            reason = "table " + std::to_string(t + 1) + " has other columns than table 1";
+            return false;
+        }
+        std::size_t insertAt = 0;
+        for (const Row& row : own) {
+            const auto found = std::find(order.begin(), order.end(), row.directory);
+            if (found == order.end()) {
+                order.insert(order.begin() + static_cast<std::ptrdiff_t>(insertAt), row.directory);
+                ++insertAt;
+            } else {
+                insertAt = std::max(insertAt, static_cast<std::size_t>(found - order.begin()) + 1);
+            }
+        }
+        rows.insert(rows.end(), own.begin(), own.end());
+    }
+    std::map<std::string, std::size_t> rank;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        rank.emplace(order[k], k);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const std::size_t rankA = rank[a.directory];
+        const std::size_t rankB = rank[b.directory];
+        return rankA != rankB ? rankA < rankB : a.network < b.network;
+    });
+    merged = heading;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0 && rows[k].directory == rows[k - 1].directory && rows[k].network == rows[k - 1].network) {
+            reason = "network " + rows[k].network + " of " + rows[k].directory + " is in two tables";
+            return false;
+        }
+        merged += rows[k].text;
+    }
+    return true;
+}
+
+}  // namespace smallworld::ratios

@@ -1,0 +1,72 @@
+// The graph-file reader on arbitrary bytes, in both formats: it never
+// crashes, and what it accepts is a simple graph that reads back the same.
+// A matrix is accepted only with as many values on every data line; an edge
+// list only with two or three fields (or networkx's data) on each.
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "ratios/graphfile.h"
+
+using namespace smallworld::ratios;
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// Every accepted graph: edges u < v < n, each once, the bits the same.
+void checkSimple(const Graph& g) {
+    std::set<Edge> seen;
+    for (const auto& [u, v] : g.edges) {
+        check(u < v && v < g.nodes);
+        check(seen.insert(Edge{u, v}).second);
+        check(hasEdge(g, u, v) && hasEdge(g, v, u));
+    }
+    std::size_t bits = 0;
+    for (const std::uint64_t word : g.rows) {
+        bits += static_cast<std::size_t>(__builtin_popcountll(word));
+    }
+    check(bits == 2 * g.edges.size());
+}
+
+// The graph as a 0/1 matrix.
+std::string asMatrix(const Graph& g) {
+    std::string text;
+    for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        for (std::uint32_t v = 0; v < g.nodes; ++v) {
+            text += hasEdge(g, u, v) ? "1 " : "0 ";
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 4096) {
+        return 0;  // a matrix of the lines of 4 KiB is enough to find the faults
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const EdgeRule rules[] = {{}, {EdgeRule::Kind::Threshold, 0.5, true}, {EdgeRule::Kind::Density, 0.3, false}};
+    const EdgeRule& rule = rules[size % 3];
+    for (const GraphFormat format : {GraphFormat::Matrix, GraphFormat::EdgeList}) {
+        const GraphRead read = parseGraph(bytes, format, rule);
+        if (!read.ok) {
+            check(!read.reason.empty());
+            continue;
+        }
+        checkSimple(read.graph);
+        if (format == GraphFormat::Matrix) {
+            const GraphRead again = parseGraph(asMatrix(read.graph), GraphFormat::Matrix, {});
+            check(again.ok && again.graph.edges == read.graph.edges);
+        }
+    }
+    return 0;
+}
