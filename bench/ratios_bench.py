@@ -73,7 +73,9 @@ def main():
     parser.add_argument("--skip-networkx", action="store_true")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
-    with tempfile.TemporaryDirectory() as scratch:
+    with tempfile.TemporaryDirectory() as root:
+        scratch = os.path.join(root, "one")
+        os.mkdir(scratch)
         print("== one reference, CPU time (Watts-Strogatz, 10 % density, 10 swap trials per edge)")
         print(f"{'nodes':>6} {'edges':>7} {'ours ms':>9} {'igraph ms':>10} {'networkx ms':>12} {'igraph/ours':>12} {'networkx/ours':>14}")
         nx_times = {}
@@ -96,16 +98,16 @@ def main():
                   f"{ig / ours:>12.1f} {peer / ours:>14.0f}{mark}")
 
         print(f"\n== a whole study: {args.study} networks of 400 nodes x 20 references, -j 2")
-        study = os.path.join(scratch, "study")
+        study = os.path.join(root, "study")
         os.mkdir(study)
         for k in range(args.study):
             nx.write_edgelist(graph(400, 0.1, seed=k), os.path.join(study, f"sub-{k:04d}_graph.txt"), data=False)
         start = time.monotonic()
-        subprocess.run([tool, "-j", "2", "--format", "edges", "--references", "20", study], check=True)
+        run = subprocess.run(["/usr/bin/time", "-f", "%M", tool, "-j", "2", "--format", "edges", "--references", "20",
+                              study], check=True, capture_output=True, text=True)
         wall = time.monotonic() - start
-        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-        print(f"wall {wall:.1f} s ({wall * 1000 / args.study:.1f} s for 1,000 networks), "
-              f"peak memory of the largest run so far {peak:.1f} MiB")
+        peak = int(run.stderr.split()[-1]) / 1024
+        print(f"wall {wall:.1f} s ({wall * 1000 / args.study:.1f} s for 1,000 networks), peak memory {peak:.1f} MiB")
 
         print("\n== time per reference by size (one core)")
         print(f"{'nodes':>6} {'10 % ms':>9} {'2 % ms':>9}")
