@@ -29,13 +29,13 @@ int checkOutput(int status, std::ostream& out, std::ostream& err) {
 
 CommandLine parseCommandLine(int argc, char** argv, std::ostream& err) {
     CommandLine line;
-    if (os::kWindows && argc > 1 && std::string_view(argv[1]) == "/?") {
-        line.action = CommandLine::Action::Help;  // as Windows users ask for it
-        return line;
-    }
     int k = 1;
     for (; k < argc; ++k) {
         const std::string_view argument = argv[k];
+        if (os::kWindows && argument == "/?") {
+            line.action = CommandLine::Action::Help;  // as Windows users ask for it, among the options
+            return line;
+        }
         if (argument.size() < 2 || argument[0] != '-') {
             break;  // the first data directory ("-" alone is one too)
         }

@@ -9,6 +9,7 @@
 
 #include "dirreader/utf8_win32.h"
 #include "os.h"
+#include "retry_win32.h"
 
 namespace smallworld::os {
 namespace {
@@ -124,18 +125,31 @@ HANDLE createTemporary(const Directory& directory, const std::string& name, std:
 }
 
 // Another program (a virus scanner, the search indexer) may hold the result
-// file open for a moment: the rename is tried again for about a second.
+// file open for a moment: the rename is tried again for about a second when
+// that is what its failure may mean (renameWorthRetrying).
 bool moveOver(const std::wstring& from, const std::wstring& to) {
     for (int attempt = 0;; ++attempt) {
         if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
             return true;
         }
         const DWORD reason = ::GetLastError();
-        if ((reason != ERROR_ACCESS_DENIED && reason != ERROR_SHARING_VIOLATION) || attempt == 20) {
+        if (!renameWorthRetrying(reason, ::GetFileAttributesW(to.c_str())) || attempt == 20) {
+            ::SetLastError(reason);
             return false;
         }
         ::Sleep(50);
         ::SetLastError(reason);
+    }
+}
+
+// Attributes of a file being replaced that its replacement keeps: hidden,
+// system, archive, not indexed (read-only stops the replacement before).
+void keepAttributes(const std::wstring& temporaryPath, const std::wstring& target) {
+    const DWORD existing = ::GetFileAttributesW(target.c_str());
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 && (existing & kKept) != 0) {
+        ::SetFileAttributesW(temporaryPath.c_str(), existing & kKept);
     }
 }
 
@@ -222,9 +236,18 @@ void closeDirectory(Directory&) {}
 
 bool openRegularFile(const Directory& directory, const std::string& name, InputFile& file,
                      std::string& reason) {
-    const HANDLE handle = ::CreateFileW(widePath(directory, name).c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A stage still writing the file may hold it without sharing: it is
+    // tried again for about a second, as a result file is.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0;; ++attempt) {
+        handle = ::CreateFileW(widePath(directory, name).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION || attempt == 20) {
+            break;
+        }
+        ::Sleep(50);
+    }
     if (handle == INVALID_HANDLE_VALUE) {
         reason = lastErrorText();
         return false;
@@ -276,6 +299,9 @@ ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, 
     if (!::CloseHandle(file) && done) {
         outcome.reason = lastErrorText();
         done = false;
+    }
+    if (done) {
+        keepAttributes(temporaryPath, widePath(directory, name));
     }
     if (done && !moveOver(temporaryPath, widePath(directory, name))) {
         outcome.reason = lastErrorText();

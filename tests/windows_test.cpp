@@ -67,6 +67,7 @@ TEST(WindowsCommandLine, DrivesQuotesAndTheHelpSwitch) {
          counts(1, 1) + "\ncalculating small world property for Z:n_lambda.txt and Z:n_gamma.txt ...\n"},
         {"a trailing quote, as cmd passes \"data\\\"", {"data\""}, "", counts(1, 1) + heading("data", "n")},
         {"/? asks for help", {"/?"}, "", "Usage: smallworld"},
+        {"/? among the options asks for help", {"-k", "--table", "t.tsv", "/?"}, "", "Usage: smallworld"},
     };
     for (const Case& c : cases) {
         Workspace w;
@@ -122,6 +123,35 @@ TEST(WindowsResultFiles, AFileHeldOpenByAnotherProgram) {
         EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt", "n_lambda.txt", "n_smallWorld.txt"}))
             << c.what << ": no temporary stays";
     }
+}
+
+// A stage that still writes a value file holds it without sharing: the read
+// is tried again for about a second, as a result file's replacement is.
+TEST(WindowsResultFiles, AValueFileHeldOpenForAMoment) {
+    const char* holder = std::getenv("SMALLWORLD_HOLDER");
+    const char* launcher = std::getenv("SMALLWORLD_LAUNCHER");
+    if (!windowsProgram() || holder == nullptr || launcher == nullptr) {
+        GTEST_SKIP() << "for the Windows program, with SMALLWORLD_HOLDER and SMALLWORLD_LAUNCHER";
+    }
+    Workspace w;
+    w.pair("n", "1", "2");
+    const pid_t held = ::fork();
+    if (held == 0) {
+        if (::chdir(w.root.path.c_str()) == 0) {
+            ::execl(launcher, launcher, holder, "data\\n_lambda.txt", "ready", "data\\n_gamma.txt", "800",
+                    static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    for (int waited = 0; waited < 600 && !fs::exists(w.root.path / "ready"); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(fs::exists(w.root.path / "ready")) << "the holder did not start";
+    const ToolRun run = w.run();
+    int holderStatus = 0;
+    ::waitpid(held, &holderStatus, 0);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
 }
 
 // Windows finds a_smallWorld.txt as A_smallWorld.txt: the second network of

@@ -86,6 +86,10 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     int k = 1;
     for (; k < argc; ++k) {
         const std::string_view argument = argv[k];
+        if (os::kWindows && argument == "/?") {
+            command.action = RatiosCommand::Action::Help;
+            return command;
+        }
         if (argument.size() < 2 || argument[0] != '-') {
             break;
         }
@@ -93,7 +97,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             ++k;
             break;
         }
-        if (argument == "-h" || argument == "--help" || (os::kWindows && argument == "/?")) {
+        if (argument == "-h" || argument == "--help") {
             command.action = RatiosCommand::Action::Help;
             return command;
         }
