@@ -65,9 +65,16 @@ void freeTemporary(PendingTemporary* pending) {
     }
 }
 
-// A name in directory, as Windows opens it.
+// A name in directory, as Windows opens it. A directory given with its
+// trailing separator ("\\?\C:\data\d1\") is joined without a second one:
+// the console shows the path as typed, but a \\?\ path forgives no empty
+// component.
 std::wstring widePath(const Directory& directory, const std::string& name) {
-    return toWide((directory.path.empty() ? name : joinPath(directory.path, name)).c_str());
+    if (directory.path.empty()) {
+        return toWide(name.c_str());
+    }
+    const char last = directory.path.back();
+    return toWide((last == '\\' || last == '/' ? directory.path + name : joinPath(directory.path, name)).c_str());
 }
 
 HANDLE toHandle(std::intptr_t handle) {

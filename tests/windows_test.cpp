@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -123,6 +124,23 @@ TEST(WindowsResultFiles, AFileHeldOpenByAnotherProgram) {
         EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt", "n_lambda.txt", "n_smallWorld.txt"}))
             << c.what << ": no temporary stays";
     }
+}
+
+// A \\?\ path with a trailing backslash: shown as typed, opened as it works.
+TEST(WindowsCommandLine, AnExtendedLengthPathWithItsTrailingBackslash) {
+    if (!windowsProgram()) {
+        GTEST_SKIP() << "for the Windows program";
+    }
+    Workspace w;
+    w.pair("n", "1", "2");
+    std::string path = "\\\\?\\Z:" + (w.data).string() + "/";  // wine's drive Z: is the Unix root
+    std::replace(path.begin(), path.end(), '/', '\\');
+    const ToolRun run = w.run({path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("calculating small world property for " + path + "\\n_lambda.txt"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
 }
 
 // A stage that still writes a value file holds it without sharing: the read
