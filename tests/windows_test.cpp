@@ -22,6 +22,23 @@ bool windowsProgram() {
     return toolSeparator() == '\\';
 }
 
+// Starts hold_file in the workspace (see tests/hold_file.cpp) and returns
+// its process id once it holds file; -1 when it did not start.
+pid_t startHolder(const Workspace& w, const char* launcher, const char* holder, const char* file,
+                  const char* waitFor, const char* milliseconds) {
+    const pid_t held = ::fork();
+    if (held == 0) {
+        if (::chdir(w.root.path.c_str()) == 0) {
+            ::execl(launcher, launcher, holder, file, "ready", waitFor, milliseconds, static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    for (int waited = 0; waited < 600 && !fs::exists(w.root.path / "ready"); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return fs::exists(w.root.path / "ready") ? held : -1;
+}
+
 }  // namespace
 
 TEST(WindowsNames, EveryNameIsFoundReadWrittenAndShown) {
@@ -100,18 +117,9 @@ TEST(WindowsResultFiles, AFileHeldOpenByAnotherProgram) {
         Workspace w;
         w.pair("n", "1", "2");
         writeFile(w.data / "n_smallWorld.txt", "old\n");
-        const pid_t held = ::fork();
-        if (held == 0) {
-            if (::chdir(w.root.path.c_str()) == 0) {
-                ::execl(launcher, launcher, holder, "data\\n_smallWorld.txt", "ready", "data\\.smallworld-*",
-                        c.holdMilliseconds, static_cast<char*>(nullptr));
-            }
-            ::_exit(127);
-        }
-        for (int waited = 0; waited < 600 && !fs::exists(w.root.path / "ready"); ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_TRUE(fs::exists(w.root.path / "ready")) << "the holder did not start";
+        const pid_t held =
+            startHolder(w, launcher, holder, "data\\n_smallWorld.txt", "data\\.smallworld-*", c.holdMilliseconds);
+        ASSERT_NE(held, -1) << "the holder did not start";
         const ToolRun run = w.run();
         int holderStatus = 0;
         ::waitpid(held, &holderStatus, 0);
@@ -153,18 +161,8 @@ TEST(WindowsResultFiles, AValueFileHeldOpenForAMoment) {
     }
     Workspace w;
     w.pair("n", "1", "2");
-    const pid_t held = ::fork();
-    if (held == 0) {
-        if (::chdir(w.root.path.c_str()) == 0) {
-            ::execl(launcher, launcher, holder, "data\\n_lambda.txt", "ready", "data\\n_gamma.txt", "800",
-                    static_cast<char*>(nullptr));
-        }
-        ::_exit(127);
-    }
-    for (int waited = 0; waited < 600 && !fs::exists(w.root.path / "ready"); ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(fs::exists(w.root.path / "ready")) << "the holder did not start";
+    const pid_t held = startHolder(w, launcher, holder, "data\\n_lambda.txt", "data\\n_gamma.txt", "800");
+    ASSERT_NE(held, -1) << "the holder did not start";
     const ToolRun run = w.run();
     int holderStatus = 0;
     ::waitpid(held, &holderStatus, 0);
