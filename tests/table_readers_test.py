@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The --table file as researchers load it: pandas.read_csv(sep="\\t") gets
 back every directory and network name as it is (Windows separators, quotes,
-tabs and line ends in names) and every number to its last bit.
+tabs and line ends in names) and every number to its last bit; so does R's
+read.delim, where Rscript is installed (numbers to R's own parsing).
 
-Usage: table_pandas_test.py SMALLWORLD  (exit 77: pandas is not installed)
+Usage: table_readers_test.py SMALLWORLD  (exit 77: pandas is not installed)
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -55,11 +57,41 @@ def main() -> int:
             got = (row["lambda"], row["gamma"], row["sigma"], row["status"])
             if got != expected:
                 failures.append(f"{row['network']!r}: {got} is not {expected}")
-        for failure in failures:
-            print(failure, file=sys.stderr)
         print(f"{len(table)} rows read back by pandas {pandas.__version__}: "
               + ("all as written" if not failures else f"{len(failures)} differ"))
+        if shutil.which("Rscript"):
+            failures += read_back_with_r(os.path.join(root, "t.tsv"))
+        for failure in failures:
+            print(failure, file=sys.stderr)
         return 1 if failures else 0
+
+
+def read_back_with_r(path):
+    """The table as R's read.delim reads it by default."""
+    script = (
+        't <- read.delim(commandArgs(TRUE)[1], stringsAsFactors = FALSE)\n'
+        'for (i in seq_len(nrow(t))) cat(t$directory[i], t$network[i], sprintf("%.17g", t$lambda[i]), '
+        'sprintf("%.17g", t$gamma[i]), t$status[i], "", sep = "\\x1f")\n')
+    run = subprocess.run(["Rscript", "-e", script, path], capture_output=True)
+    if run.returncode != 0:
+        return [f"Rscript failed: {run.stderr.decode()}"]
+    fields = run.stdout.decode().split("\x1f")[:-1]
+    rows = [fields[k:k + 5] for k in range(0, len(fields), 5)]
+    failures = []
+    # R reads a carriage return inside quotes as a line feed: its own rule.
+    as_r_reads = {name.replace("\r", "\n"): values for name, values in NETWORKS.items()}
+    if sorted(row[1] for row in rows) != sorted(as_r_reads) or any(row[0] != DIRECTORY for row in rows):
+        failures.append(f"R read the names back as {[row[:2] for row in rows]}")
+    for directory, network, lam, gam, status in rows:
+        expected = as_r_reads.get(network, ("nan", "nan"))
+        for got, want in ((lam, expected[0]), (gam, expected[1])):
+            if abs(float(got) - float(want)) > 1e-15 * abs(float(want)):
+                failures.append(f"R read {network!r}'s {want} as {got}")
+        if status != "ok":
+            failures.append(f"R read {network!r}'s status as {status!r}")
+    print(f"{len(rows)} rows read back by R's read.delim: "
+          + ("all as written" if not failures else f"{len(failures)} differ"))
+    return failures
 
 
 if __name__ == "__main__":
