@@ -73,7 +73,10 @@ CommandLine parseCommandLine(int argc, char** argv, std::ostream& err) {
             return line;
         }
     }
-    line.dataDirs.assign(argv + k, argv + argc);
+    for (; k < argc; ++k) {
+        const std::vector<std::string> expanded = os::expandDirectoryArgument(argv[k], static_cast<std::size_t>(k));
+        line.dataDirs.insert(line.dataDirs.end(), expanded.begin(), expanded.end());
+    }
     std::string target;
     if (line.tablePath && *line.tablePath != "-" &&
         os::outputKind(*line.tablePath, target) == os::OutputKind::Directory) {

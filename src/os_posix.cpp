@@ -217,6 +217,10 @@ std::vector<std::string> commandLine(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
+std::vector<std::string> expandDirectoryArgument(const std::string& argument, std::size_t) {
+    return {argument};
+}
+
 std::string errnoText(int code) {
     std::string text = std::strerror(code);
     while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == '\r')) {

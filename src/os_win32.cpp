@@ -190,14 +190,91 @@ void holdInterruptsInThisThread() {
     // Console control events come on a thread of their own.
 }
 
+namespace {
+
+// Which arguments of the command line had a quote of their own, so that
+// "derivatives\*" stays as typed, as the C runtime's wildcard expansion
+// leaves it.
+std::vector<bool> quotedArguments;
+
+// Splits a command line as the C runtime does (2n backslashes and a quote:
+// n backslashes, the quote toggles; 2n+1: n and a literal quote; "" inside
+// quotes: a literal quote) and tells, per argument, whether it had quotes.
+std::vector<std::pair<std::wstring, bool>> splitCommandLine(const wchar_t* line) {
+    std::vector<std::pair<std::wstring, bool>> arguments;
+    const wchar_t* p = line;
+    // The program's name: up to the closing quote, or the first blank.
+    if (*p == L'"') {
+        for (++p; *p != L'\0' && *p != L'"'; ++p) {
+        }
+        p += *p == L'"' ? 1 : 0;
+    } else {
+        for (; *p != L'\0' && *p != L' ' && *p != L'\t'; ++p) {
+        }
+    }
+    arguments.emplace_back(std::wstring(), false);
+    for (;;) {
+        while (*p == L' ' || *p == L'\t') {
+            ++p;
+        }
+        if (*p == L'\0') {
+            break;
+        }
+        std::wstring argument;
+        bool quoted = false;
+        bool inQuotes = false;
+        while (*p != L'\0' && (inQuotes || (*p != L' ' && *p != L'\t'))) {
+            if (*p == L'\\') {
+                std::size_t slashes = 0;
+                for (; *p == L'\\'; ++p) {
+                    ++slashes;
+                }
+                if (*p == L'"') {
+                    argument.append(slashes / 2, L'\\');
+                    if (slashes % 2 == 1) {
+                        argument += L'"';
+                        ++p;
+                    }
+                } else {
+                    argument.append(slashes, L'\\');
+                }
+            } else if (*p == L'"') {
+                quoted = true;
+                if (inQuotes && p[1] == L'"') {
+                    argument += L'"';
+                    p += 2;
+                } else {
+                    inQuotes = !inQuotes;
+                    ++p;
+                }
+            } else {
+                argument += *p++;
+            }
+        }
+        arguments.emplace_back(argument, quoted);
+    }
+    return arguments;
+}
+
+}  // namespace
+
 std::vector<std::string> commandLine(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (wide == nullptr) {
         return std::vector<std::string>(argv, argv + argc);
     }
+    // Quotes are known only where this split agrees with the system's;
+    // elsewhere every argument counts as quoted and none is expanded.
+    const std::vector<std::pair<std::wstring, bool>> split = splitCommandLine(::GetCommandLineW());
+    const bool agreed = split.size() == static_cast<std::size_t>(count);
     std::vector<std::string> arguments;
+    quotedArguments.assign(static_cast<std::size_t>(count), true);
     for (int k = 0; k < count; ++k) {
+        const auto index = static_cast<std::size_t>(k);
+        if (k > 0 && agreed && split[index].first == wide[k]) {
+            quotedArguments[index] = split[index].second;
+        }
         arguments.push_back(toUtf8(wide[k]));
         if (k > 0 && arguments.back().size() > 1 && arguments.back().back() == '"') {
             arguments.back().pop_back();
@@ -205,6 +282,33 @@ std::vector<std::string> commandLine(int argc, char** argv) {
     }
     ::LocalFree(wide);
     return arguments;
+}
+
+std::vector<std::string> expandDirectoryArgument(const std::string& argument, std::size_t index) {
+    const std::size_t lastSeparator = argument.find_last_of("\\/:");
+    const std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
+    if (index >= quotedArguments.size() || quotedArguments[index] ||
+        argument.find_first_of("*?", nameStart) == std::string::npos ||
+        argument.find_first_of("*?") < nameStart) {
+        return {argument};
+    }
+    std::vector<std::string> matched;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(toWide(argument.c_str()).c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L"..") {
+                matched.push_back(argument.substr(0, nameStart) + toUtf8(found.cFileName));
+            }
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    if (matched.empty()) {
+        return {argument};
+    }
+    std::sort(matched.begin(), matched.end());
+    return matched;
 }
 
 std::string errnoText(int code) {

@@ -134,6 +134,39 @@ TEST(WindowsResultFiles, AFileHeldOpenByAnotherProgram) {
     }
 }
 
+// cmd and PowerShell hand * to the program: data-directory arguments are
+// expanded to the directories they match, in order; a quoted one, or one that
+// matches none, stays as typed.
+TEST(WindowsCommandLine, WildcardsInDataDirectoryArguments) {
+    if (!windowsProgram()) {
+        GTEST_SKIP() << "for the Windows program: elsewhere the shell expands wildcards";
+    }
+    Workspace w;
+    for (const char* sub : {"sub-02", "sub-01", "sub-10"}) {
+        fs::create_directories(w.root.path / "derivatives" / sub);
+        writeFile(w.root.path / "derivatives" / sub / "n_lambda.txt", "1");
+        writeFile(w.root.path / "derivatives" / sub / "n_gamma.txt", "2");
+    }
+    writeFile(w.root.path / "derivatives" / "sub-03.txt", "a file, not a directory");
+    fs::create_directories(w.root.path / "my data" / "sub-01");
+    const ToolRun run = w.run({"-k", "--table", "t.tsv", "derivatives\\sub-*"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(w.root.path / "t.tsv"),
+              "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\n"
+              "derivatives\\sub-01\tn\t1\t2\t2\tok\n"
+              "derivatives\\sub-02\tn\t1\t2\t2\tok\n"
+              "derivatives\\sub-10\tn\t1\t2\t2\tok\n");
+    const std::pair<std::string, std::string> unexpanded[] = {
+        {"nothing-*", "matches nothing"},
+        {"my data\\*", "quoted (wine quotes an argument with a blank)"},
+    };
+    for (const auto& [argument, what] : unexpanded) {
+        const ToolRun left = w.run({argument});
+        EXPECT_EQ(left.status, 1) << what;
+        EXPECT_EQ(left.out, "can't open " + argument) << what;
+    }
+}
+
 // A \\?\ path with a trailing backslash: shown as typed, opened as it works.
 TEST(WindowsCommandLine, AnExtendedLengthPathWithItsTrailingBackslash) {
     if (!windowsProgram()) {

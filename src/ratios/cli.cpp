@@ -211,7 +211,10 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             command.settings.threads = static_cast<unsigned>(whole);
         }
     }
-    command.dataDirs.assign(argv + k, argv + argc);
+    for (; k < argc; ++k) {
+        const std::vector<std::string> expanded = os::expandDirectoryArgument(argv[k], static_cast<std::size_t>(k));
+        command.dataDirs.insert(command.dataDirs.end(), expanded.begin(), expanded.end());
+    }
     std::string target;
     if (command.tablePath && *command.tablePath != "-" &&
         os::outputKind(*command.tablePath, target) == os::OutputKind::Directory) {
