@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "dirreader/utf8_win32.h"
 #include "os.h"
+#include "console_win32.h"
 #include "retry_win32.h"
 
 namespace smallworld::os {
@@ -509,8 +511,25 @@ bool standardErrorIsTerminal() {
 
 void guardProcess() {
     // Windows gives a new file a handle of its own, never a standard one;
-    // the interrupts need a handler, and a console shows the UTF-8 text.
+    // the interrupts need a handler, and a console shows the UTF-8 text:
+    // written in UTF-16 where a standard stream is a console, and with the
+    // console's code page switched to UTF-8 for anything else.
     ::SetConsoleCtrlHandler(removeTemporariesOnControl, TRUE);
+    static ConsoleBuffer* consoleOut = nullptr;
+    static ConsoleBuffer* consoleErr = nullptr;
+    DWORD mode = 0;
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (consoleOut == nullptr && ::GetConsoleMode(out, &mode)) {
+        consoleOut = new ConsoleBuffer(out);  // for the whole run
+        std::cout.flush();
+        std::cout.rdbuf(consoleOut);
+    }
+    const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (consoleErr == nullptr && ::GetConsoleMode(err, &mode)) {
+        consoleErr = new ConsoleBuffer(err);
+        std::cerr.flush();
+        std::cerr.rdbuf(consoleErr);
+    }
     consoleCodePage = ::GetConsoleOutputCP();
     if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
         std::atexit(restoreConsoleCodePage);
