@@ -71,12 +71,33 @@ void freeTemporary(PendingTemporary* pending) {
 // trailing separator ("\\?\C:\data\d1\") is joined without a second one:
 // the console shows the path as typed, but a \\?\ path forgives no empty
 // component.
+// A path beyond MAX_PATH units is given to the calls as a full path with
+// the \\?\ prefix, which Windows takes at any length, long-path setting
+// or not.
 std::wstring widePath(const Directory& directory, const std::string& name) {
+    std::wstring path;
     if (directory.path.empty()) {
-        return toWide(name.c_str());
+        path = toWide(name.c_str());
+    } else {
+        const char last = directory.path.back();
+        path = toWide((last == '\\' || last == '/' ? directory.path + name : joinPath(directory.path, name)).c_str());
     }
-    const char last = directory.path.back();
-    return toWide((last == '\\' || last == '/' ? directory.path + name : joinPath(directory.path, name)).c_str());
+    if (path.compare(0, 4, L"\\\\?\\") == 0) {
+        return path;
+    }
+    // The limit is the full path's: a relative one is measured from the
+    // working directory (a string operation, no call to the file system).
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0 || needed <= MAX_PATH) {
+        return path;
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, &full[0], nullptr);
+    if (length == 0 || length >= needed) {
+        return path;
+    }
+    full.resize(length);
+    return full.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
 }
 
 HANDLE toHandle(std::intptr_t handle) {

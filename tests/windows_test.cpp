@@ -167,6 +167,28 @@ TEST(WindowsCommandLine, WildcardsInDataDirectoryArguments) {
     }
 }
 
+// Windows counts a path's length in UTF-16 units, and files beside a long
+// path are reached through \\?\ paths.
+TEST(WindowsCommandLine, LongPaths) {
+    if (!windowsProgram()) {
+        GTEST_SKIP() << "for the Windows program";
+    }
+    std::string chinese;
+    for (int k = 0; k < 80; ++k) {
+        chinese += "张";  // 240 bytes of UTF-8, 80 units: with the workspace's path, beyond 259 bytes
+    }
+    const std::string deep(200, 'd');  // with the workspace's path, files beyond 260 units
+    for (const std::string& dir : {chinese, deep}) {
+        Workspace w;
+        fs::create_directory(w.root.path / dir);
+        writeFile(w.root.path / dir / "a_network_with_a_long_name_lambda.txt", "1");
+        writeFile(w.root.path / dir / "a_network_with_a_long_name_gamma.txt", "2");
+        const ToolRun run = w.run({dir});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(readFile(w.root.path / dir / "a_network_with_a_long_name_smallWorld.txt"), "2\n");
+    }
+}
+
 // A \\?\ path with a trailing backslash: shown as typed, opened as it works.
 TEST(WindowsCommandLine, AnExtendedLengthPathWithItsTrailingBackslash) {
     if (!windowsProgram()) {

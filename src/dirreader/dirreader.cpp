@@ -12,7 +12,7 @@ DirStream* opendir(const char* name, const FindApi& api) {
         return nullptr;
     }
     // The full path, a separator and the wildcard must fit in MAX_PATH.
-    if (std::strlen(name) + 3 >= kMaxPath) {
+    if (pathLength(name) + 3 >= kMaxPath) {
         errno = ENAMETOOLONG;
         return nullptr;
     }
@@ -25,7 +25,7 @@ DirStream* opendir(const char* name, const FindApi& api) {
     stream->search = kInvalidSearch;
     stream->cachedEntry = 0;
 
-    const std::uint32_t length = api.fullPathName(name, kMaxPath, stream->pattern);
+    const std::uint32_t length = api.fullPathName(name, kMaxName, stream->pattern);
     if (length == 0) {
         const int reason = api.lastErrno();
         delete stream;
@@ -34,7 +34,7 @@ DirStream* opendir(const char* name, const FindApi& api) {
     }
     // The layer reports the size it would need when the full path does not
     // fit; the buffer is then unfilled and must not be used.
-    if (length >= kMaxPath) {
+    if (length >= kMaxName || pathLength(stream->pattern) >= kMaxPath) {
         delete stream;
         errno = ENAMETOOLONG;
         return nullptr;

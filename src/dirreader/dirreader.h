@@ -25,7 +25,7 @@ struct DirStream {
     FindData findData;
     std::int32_t cachedEntry;  // 1 while findData holds an entry not yet delivered
     SearchHandle search;
-    char pattern[kMaxPath + 2];  // full path, a separator and "*"
+    char pattern[kMaxName + 2];  // full path, a separator and "*"
     const FindApi* api;
 };
 

@@ -28,6 +28,22 @@ constexpr std::uint32_t kAttributeDevice = 0x40;
 // units takes up to three bytes a unit in UTF-8.
 constexpr std::uint32_t kMaxName = 3 * kMaxPath;
 
+// A path's length as the platform limits it: UTF-16 units on Windows (a
+// character of four UTF-8 bytes is two units, any other one), UTF-8 bytes
+// elsewhere.
+inline std::uint32_t pathLength(const char* utf8) {
+    std::uint32_t length = 0;
+    for (const char* c = utf8; *c != '\0'; ++c) {
+#ifdef _WIN32
+        const auto byte = static_cast<unsigned char>(*c);
+        length += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xF0 ? 2 : 1;
+#else
+        ++length;
+#endif
+    }
+    return length;
+}
+
 // One entry found, as WIN32_FIND_DATA gives it, with the name in UTF-8.
 struct FindData {
     std::uint32_t dwFileAttributes;
