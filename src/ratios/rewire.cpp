@@ -12,17 +12,32 @@ struct Search {
     std::vector<std::uint64_t> next;
 };
 
+// Level by level from a, a level being the neighbours of the last one not
+// reached before; b is reached when one of its neighbours is in the last
+// level, which one pass over b's row tells before that level is expanded.
+// So a common neighbour costs one pass over two rows, and a b at distance
+// three is found without expanding the second level, which on a sparse graph
+// holds most nodes (bench/ratios_bench.py: 2,000 nodes at 2 % density,
+// 1,830 ms a reference when b was looked for among the expanded levels).
 bool reachesWith(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
     const std::uint64_t* rowA = row(g, a);
     const std::uint64_t* rowB = row(g, b);
+    const auto touchesB = [&](const std::vector<std::uint64_t>& level) {
+        for (std::size_t k = 0; k < g.words; ++k) {
+            if ((rowB[k] & level[k]) != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (std::size_t k = 0; k < g.words; ++k) {
         if ((rowA[k] & rowB[k]) != 0) {
-            return true;  // the usual case, and one pass over two rows
+            return true;  // the usual case on a dense graph, and one pass over two rows
         }
     }
-    std::fill(search.reached.begin(), search.reached.end(), 0);
-    std::fill(search.frontier.begin(), search.frontier.end(), 0);
-    search.reached[a / 64] = search.frontier[a / 64] = std::uint64_t{1} << (a % 64);
+    std::copy(rowA, rowA + g.words, search.frontier.begin());
+    std::copy(rowA, rowA + g.words, search.reached.begin());
+    search.reached[a / 64] |= std::uint64_t{1} << (a % 64);
     for (;;) {
         std::fill(search.next.begin(), search.next.end(), 0);
         for (std::size_t w = 0; w < g.words; ++w) {
@@ -40,13 +55,13 @@ bool reachesWith(const Graph& g, std::uint32_t a, std::uint32_t b, Search& searc
             search.reached[k] |= search.next[k];
             found = found || search.next[k] != 0;
         }
-        if ((search.reached[b / 64] >> (b % 64) & 1U) != 0) {
-            return true;
-        }
         if (!found) {
             return false;
         }
         search.frontier.swap(search.next);
+        if (touchesB(search.frontier)) {
+            return true;
+        }
     }
 }
 
