@@ -42,14 +42,14 @@ int runSmallWorld(const char* dataDir, const RunOptions& options, std::ostream& 
     if (directory == nullptr) {
         const int reason = errno;
         out << "can't open " << dataDir << std::flush;
-        diagnostics::cantOpen(err, dataDir, os::errnoText(reason));
+        diagnostics::cantOpen(err, dataDir, os::directoryErrorText(reason));
         return kExitNoDirectory;
     }
     const ScanResult scan = scanDataDir(directory, out, err);
     if (scan.listError != 0) {
         // The names so far are not the directory's: nothing is evaluated.
         out << "can't open " << dataDir << std::flush;
-        diagnostics::cantList(err, dataDir, os::errnoText(scan.listError));
+        diagnostics::cantList(err, dataDir, os::directoryErrorText(scan.listError));
         return kExitNoDirectory;
     }
 

@@ -56,6 +56,11 @@ std::string lastErrorText();
 // The C library's text for an errno value, likewise trimmed.
 std::string errnoText(int code);
 
+// The text for a failure of the directory reader that left errno at code:
+// the system's own text where it had one (Windows: "The directory name is
+// invalid" rather than errno's), else errnoText(code).
+std::string directoryErrorText(int code);
+
 // A directory that files are opened and replaced in. On POSIX it is an open
 // descriptor, and names are looked up from it without walking the path again;
 // on Windows, or where it could not be opened, it is the path, joined to each

@@ -233,6 +233,10 @@ std::string lastErrorText() {
     return errnoText(errno);
 }
 
+std::string directoryErrorText(int code) {
+    return errnoText(code);
+}
+
 Directory workingDirectory() {
     return Directory{AT_FDCWD, std::string()};
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "dirreader/findfile.h"
 #include "dirreader/utf8_win32.h"
 #include "os.h"
 #include "console_win32.h"
@@ -342,8 +343,10 @@ std::string errnoText(int code) {
     return text;
 }
 
-std::string lastErrorText() {
-    const DWORD code = ::GetLastError();
+namespace {
+
+// FormatMessage's text for a Windows error code, trimmed like errno's.
+std::string systemText(DWORD code) {
     wchar_t buffer[512];
     DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                     nullptr, code, 0, buffer, 512, nullptr);
@@ -356,6 +359,17 @@ std::string lastErrorText() {
     }
     buffer[length] = L'\0';
     return toUtf8(buffer);
+}
+
+}  // namespace
+
+std::string lastErrorText() {
+    return systemText(::GetLastError());
+}
+
+std::string directoryErrorText(int code) {
+    const DWORD system = dirreader::lastSystemError(code);
+    return system != 0 ? systemText(system) : errnoText(code);
 }
 
 Directory workingDirectory() {
@@ -383,7 +397,12 @@ bool openRegularFile(const Directory& directory, const std::string& name, InputF
         ::Sleep(50);
     }
     if (handle == INVALID_HANDLE_VALUE) {
-        reason = lastErrorText();
+        const DWORD code = ::GetLastError();
+        // A directory cannot be opened as a file: say so, not "access denied".
+        const DWORD attributes = ::GetFileAttributesW(widePath(directory, name).c_str());
+        const bool isDirectory = code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                                 (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        reason = isDirectory ? errnoText(EISDIR) : systemText(code);
         return false;
     }
     LARGE_INTEGER size{};

@@ -189,6 +189,30 @@ TEST(WindowsCommandLine, LongPaths) {
     }
 }
 
+// Failures are told in Windows' own words, not in a C library's guess at
+// them; a directory where a value file should be is said to be one.
+TEST(WindowsCommandLine, ReasonsInWindowsWords) {
+    if (!windowsProgram()) {
+        GTEST_SKIP() << "for the Windows program";
+    }
+    Workspace w;
+    writeFile(w.root.path / "file.txt", "x");
+    for (const char* argument : {"file.txt", "CON"}) {
+        const ToolRun run = w.run({argument});
+        EXPECT_EQ(run.status, 1) << argument;
+        EXPECT_TRUE(linesMatch(run.err, std::string("smallworld: can't open ") + argument + ": *\n")) << run.err;
+        for (const char* guess : {"No such file or directory", "Input/output error"}) {
+            EXPECT_EQ(run.err.find(guess), std::string::npos) << run.err;
+        }
+    }
+    fs::create_directory(w.data / "n_lambda.txt");
+    writeFile(w.data / "n_gamma.txt", "2");
+    const ToolRun run = w.run();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+              "smallworld: can't open " + joined("data", "n_lambda.txt") + ": Is a directory\n");
+}
+
 // A \\?\ path with a trailing backslash: shown as typed, opened as it works.
 TEST(WindowsCommandLine, AnExtendedLengthPathWithItsTrailingBackslash) {
     if (!windowsProgram()) {

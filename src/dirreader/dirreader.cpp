@@ -7,6 +7,7 @@
 namespace dirreader {
 
 DirStream* opendir(const char* name, const FindApi& api) {
+    clearSystemError();
     if (name == nullptr || name[0] == '\0') {
         errno = ENOENT;  // as POSIX opendir says of an empty name
         return nullptr;

@@ -72,4 +72,12 @@ struct FindApi {
 
 const FindApi& systemFindApi();
 
+// The system's own code for the reader's last failure on this thread, where
+// it had one and it is what errnoValue was mapped from (Windows' error codes,
+// whose texts say more than errno's); 0 otherwise, and always on POSIX.
+std::uint32_t lastSystemError(int errnoValue);
+
+// Forgets it, when a failure is about to come from the reader itself.
+void clearSystemError();
+
 }  // namespace dirreader

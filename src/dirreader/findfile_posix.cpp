@@ -123,4 +123,10 @@ const FindApi& systemFindApi() {
     return api;
 }
 
+std::uint32_t lastSystemError(int) {
+    return 0;  // errno is the system's own code here
+}
+
+void clearSystemError() {}
+
 }  // namespace dirreader

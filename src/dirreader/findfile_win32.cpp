@@ -67,8 +67,12 @@ bool win32FindClose(SearchHandle search) {
     return closed;
 }
 
-int win32LastErrno() {
-    switch (::GetLastError()) {
+// The last failure's Windows code and the errno it was mapped to.
+thread_local DWORD lastCode = 0;
+thread_local int lastMapped = 0;
+
+int mapToErrno(DWORD code) {
+    switch (code) {
     case ERROR_NO_MORE_FILES:
         return 0;
     case ERROR_FILE_NOT_FOUND:
@@ -92,7 +96,22 @@ int win32LastErrno() {
     }
 }
 
+int win32LastErrno() {
+    lastCode = ::GetLastError();
+    lastMapped = mapToErrno(lastCode);
+    return lastMapped;
+}
+
 }  // namespace
+
+std::uint32_t lastSystemError(int errnoValue) {
+    return errnoValue != 0 && errnoValue == lastMapped ? lastCode : 0;
+}
+
+void clearSystemError() {
+    lastCode = 0;
+    lastMapped = 0;
+}
 
 const FindApi& systemFindApi() {
     static const FindApi api{win32FullPathName, win32FindFirst, win32FindNext, win32FindClose,

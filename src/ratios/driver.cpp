@@ -175,7 +175,7 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
                     std::vector<GraphJob>& jobs, std::ostream& err) {
     dirreader::DirStream* stream = dirreader::opendir(directory.c_str());
     if (stream == nullptr) {
-        diagnostics::cantOpen(err, directory, os::errnoText(errno));
+        diagnostics::cantOpen(err, directory, os::directoryErrorText(errno));
         return false;
     }
     std::vector<GraphJob> found;
@@ -191,7 +191,7 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
     const int listError = errno;
     dirreader::closedir(stream);
     if (listError != 0) {
-        diagnostics::cantList(err, directory, os::errnoText(listError));
+        diagnostics::cantList(err, directory, os::directoryErrorText(listError));
         return false;
     }
     // The listing's order is the file system's: the study's is the networks'.
