@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -187,6 +188,38 @@ TEST(WindowsCommandLine, LongPaths) {
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(readFile(w.root.path / dir / "a_network_with_a_long_name_smallWorld.txt"), "2\n");
     }
+}
+
+// A replaced result keeps the attributes a user gave it (hidden here), set
+// and read with Windows' own attrib under the same launcher.
+TEST(WindowsResultFiles, AReplacedResultKeepsItsAttributes) {
+    const char* launcher = std::getenv("SMALLWORLD_LAUNCHER");
+    if (!windowsProgram() || launcher == nullptr) {
+        GTEST_SKIP() << "for the Windows program, with SMALLWORLD_LAUNCHER";
+    }
+    Workspace w;
+    w.pair("n", "1", "2");
+    writeFile(w.data / "n_smallWorld.txt", "old\n");
+    const auto attrib = [&](const std::string& arguments) {
+        const std::string command = "cd '" + w.root.path.string() + "' && '" + launcher + "' attrib " + arguments;
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+                output.append(buffer, got);
+            }
+            ::pclose(pipe);
+        }
+        return output;
+    };
+    attrib("+h data\\\\n_smallWorld.txt");
+    const std::string before = attrib("data\\\\n_smallWorld.txt");
+    if (before.find('H') == std::string::npos) {
+        GTEST_SKIP() << "attributes are not kept by this file system under wine: " << before;
+    }
+    EXPECT_EQ(w.run().status, 0);
+    EXPECT_EQ(readFile(w.data / "n_smallWorld.txt"), "2\n");
+    EXPECT_NE(attrib("data\\\\n_smallWorld.txt").substr(0, 8).find('H'), std::string::npos) << "still hidden";
 }
 
 // Failures are told in Windows' own words, not in a C library's guess at
