@@ -73,10 +73,7 @@ CommandLine parseCommandLine(int argc, char** argv, std::ostream& err) {
             return line;
         }
     }
-    for (; k < argc; ++k) {
-        const std::vector<std::string> expanded = os::expandDirectoryArgument(argv[k], static_cast<std::size_t>(k));
-        line.dataDirs.insert(line.dataDirs.end(), expanded.begin(), expanded.end());
-    }
+    line.dataDirs = os::directoryArguments(k, argc, argv);
     std::string target;
     if (line.tablePath && *line.tablePath != "-" &&
         os::outputKind(*line.tablePath, target) == os::OutputKind::Directory) {

@@ -41,12 +41,13 @@ inline std::string joinPath(const std::string& directory, const std::string& nam
 // holds one, and it is what the C runtime leaves of "C:\my data\".
 std::vector<std::string> commandLine(int argc, char** argv);
 
-// A data-directory argument as the program takes it. On Windows, where no
-// shell expands wildcards, an argument of commandLine() that was not quoted
-// and whose last component holds * or ? stands for the directories it
-// matches, in byte order of their names; one that matches none stays as
-// typed. Elsewhere the shell has done this: the argument is itself.
-std::vector<std::string> expandDirectoryArgument(const std::string& argument, std::size_t index);
+// The data-directory arguments argv[first] to argv[argc - 1] as the program
+// takes them. On Windows, where no shell expands wildcards, an argument of
+// commandLine() that was not quoted and whose last component holds * or ?
+// stands for the directories it matches, in byte order of their names; one
+// that matches none stays as typed. Elsewhere the shell has done this: the
+// arguments are themselves.
+std::vector<std::string> directoryArguments(int first, int argc, char** argv);
 
 // The system's text for its last error on this thread (strerror, or
 // FormatMessage on Windows), without a final period or line end: the reason

@@ -217,8 +217,8 @@ std::vector<std::string> commandLine(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
-std::vector<std::string> expandDirectoryArgument(const std::string& argument, std::size_t) {
-    return {argument};
+std::vector<std::string> directoryArguments(int first, int argc, char** argv) {
+    return std::vector<std::string>(argv + first, argv + argc);
 }
 
 std::string errnoText(int code) {

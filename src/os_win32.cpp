@@ -308,6 +308,8 @@ std::vector<std::string> commandLine(int argc, char** argv) {
     return arguments;
 }
 
+namespace {
+
 std::vector<std::string> expandDirectoryArgument(const std::string& argument, std::size_t index) {
     const std::size_t lastSeparator = argument.find_last_of("\\/:");
     const std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
@@ -333,6 +335,17 @@ std::vector<std::string> expandDirectoryArgument(const std::string& argument, st
     }
     std::sort(matched.begin(), matched.end());
     return matched;
+}
+
+}  // namespace
+
+std::vector<std::string> directoryArguments(int first, int argc, char** argv) {
+    std::vector<std::string> directories;
+    for (int k = first; k < argc; ++k) {
+        const std::vector<std::string> expanded = expandDirectoryArgument(argv[k], static_cast<std::size_t>(k));
+        directories.insert(directories.end(), expanded.begin(), expanded.end());
+    }
+    return directories;
 }
 
 std::string errnoText(int code) {

@@ -211,10 +211,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             command.settings.threads = static_cast<unsigned>(whole);
         }
     }
-    for (; k < argc; ++k) {
-        const std::vector<std::string> expanded = os::expandDirectoryArgument(argv[k], static_cast<std::size_t>(k));
-        command.dataDirs.insert(command.dataDirs.end(), expanded.begin(), expanded.end());
-    }
+    command.dataDirs = os::directoryArguments(k, argc, argv);
     std::string target;
     if (command.tablePath && *command.tablePath != "-" &&
         os::outputKind(*command.tablePath, target) == os::OutputKind::Directory) {
