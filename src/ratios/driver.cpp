@@ -91,9 +91,9 @@ struct Progress {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastShown{};
 
-    void show(std::ostream& err, std::size_t doneNow, bool force = false) {
+    void show(std::ostream& err, std::size_t doneNow) {
         const auto now = std::chrono::steady_clock::now();
-        if (!shown || done + doneNow == 0 || (!force && now - lastShown < std::chrono::milliseconds(200))) {
+        if (!shown || done + doneNow == 0 || now - lastShown < std::chrono::milliseconds(200)) {
             return;
         }
         lastShown = now;
