@@ -212,9 +212,14 @@ TEST(WindowsResultFiles, AReplacedResultKeepsItsAttributes) {
         }
         return output;
     };
-    attrib("+h data\\\\n_smallWorld.txt");
-    const std::string before = attrib("data\\\\n_smallWorld.txt");
-    if (before.find('H') == std::string::npos) {
+    // A wine process started while the wine server ends may lose its
+    // connection: tried again a few times.
+    std::string before;
+    for (int attempt = 0; attempt < 3 && before.substr(0, 8).find('H') == std::string::npos; ++attempt) {
+        attrib("+h data\\\\n_smallWorld.txt");
+        before = attrib("data\\\\n_smallWorld.txt");
+    }
+    if (before.substr(0, 8).find('H') == std::string::npos) {
         GTEST_SKIP() << "attributes are not kept by this file system under wine: " << before;
     }
     EXPECT_EQ(w.run().status, 0);
