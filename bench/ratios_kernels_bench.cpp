@@ -1,8 +1,16 @@
-// The kernels of one reference on the benchmark graph, a Watts-Strogatz-like
-// ring of 400 nodes and 8,000 edges with a tenth of its edges moved: 80,000
-// swap trials, the path length, the clustering. Prints each one's time.
+// The kernels of one reference, on ring lattices with a tenth of their edges
+// moved (small-world graphs, like Watts-Strogatz ones): 10 swap trials per
+// edge with the connectivity guarantee, the path length, the clustering.
+// Prints
+// - each kernel's time on the benchmark graph, 400 nodes and 8,000 edges;
+// - the time of one reference in both layouts from 100 to 5,000 nodes at 10 %
+//   and 2 % density, and which one the tool picks;
+// - the sparse layout alone on larger graphs of mean degree 20, with the
+//   memory one reference takes.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "ratios/clustering.h"
 #include "ratios/graph.h"
@@ -14,19 +22,21 @@ using namespace smallworld::ratios;
 
 namespace {
 
-Graph benchmarkGraph() {
-    Graph g = makeGraph(400, [] {
-        std::vector<Edge> edges;
-        for (std::uint32_t u = 0; u < 400; ++u) {
-            for (std::uint32_t step = 1; step <= 20; ++step) {
-                edges.emplace_back(u, (u + step) % 400);
-            }
+Graph smallWorld(std::uint32_t nodes, std::uint32_t halfDegree, Layout layout) {
+    std::vector<Edge> edges;
+    for (std::uint32_t u = 0; u < nodes; ++u) {
+        for (std::uint32_t step = 1; step <= halfDegree; ++step) {
+            edges.emplace_back(u, (u + step) % nodes);
         }
-        return edges;
-    }());
+    }
+    Graph g = makeGraph(nodes, edges, layout);
     RandomStream random = referenceStream(42, "benchmark", 0);
-    rewire(g, 800, random);  // a tenth of the edges moved: small-world
+    rewire(g, g.edges.size() / 10, random);  // a tenth of the edges moved: small-world
     return g;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 template <typename Work>
@@ -35,14 +45,45 @@ double millisecondsPerRun(int runs, const Work& work) {
     for (int k = 0; k < runs; ++k) {
         work(k);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
+    return millisecondsSince(start) / runs;
+}
+
+struct ReferenceTimes {
+    double swaps = 0, paths = 0, clustering = 0;
+    double total() const { return swaps + paths + clustering; }
+};
+
+double sink = 0;  // results summed, so that no kernel is optimised away
+
+ReferenceTimes oneReference(const Graph& network, int runs) {
+    ReferenceTimes t;
+    for (int k = 0; k < runs; ++k) {
+        Graph g = network;
+        RandomStream random = referenceStream(1, "net", static_cast<std::uint64_t>(k));
+        auto start = std::chrono::steady_clock::now();
+        sink += static_cast<double>(rewire(g, 10 * g.edges.size(), random));
+        t.swaps += millisecondsSince(start) / runs;
+        start = std::chrono::steady_clock::now();
+        sink += meanPathLength(g);
+        t.paths += millisecondsSince(start) / runs;
+        start = std::chrono::steady_clock::now();
+        sink += clustering(g, ClusteringKind::AverageLocal);
+        t.clustering += millisecondsSince(start) / runs;
+    }
+    return t;
+}
+
+const char* layoutName(Layout layout) {
+    return layout == Layout::Sparse ? "sparse" : "bit sets";
 }
 
 }  // namespace
 
-int main() {
-    const Graph network = benchmarkGraph();
-    double sink = 0;
+int main(int argc, char** argv) {
+    // The largest sparse graph measured; 0 leaves the sparse series out.
+    const std::uint32_t largest = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 100000;
+
+    const Graph network = smallWorld(400, 20, Layout::BitSets);
     const double swaps = millisecondsPerRun(20, [&](int k) {
         Graph g = network;
         RandomStream random = referenceStream(1, "net", static_cast<std::uint64_t>(k));
@@ -50,9 +91,39 @@ int main() {
     });
     const double paths = millisecondsPerRun(50, [&](int) { sink += meanPathLength(network); });
     const double local = millisecondsPerRun(200, [&](int) { sink += clustering(network, ClusteringKind::AverageLocal); });
-    std::printf("graph: %u nodes, %zu edges\n", network.nodes, network.edges.size());
+    std::printf("== the benchmark graph: %u nodes, %zu edges, bit sets\n", network.nodes, network.edges.size());
     std::printf("80,000 swap trials, connected: %7.3f ms\n", swaps);
     std::printf("path length (all pairs):       %7.3f ms\n", paths);
     std::printf("clustering (triangles):        %7.3f ms\n", local);
-    std::printf("one reference:                 %7.3f ms   (checksum %g)\n", swaps + paths + local, sink);
+    std::printf("one reference:                 %7.3f ms\n", swaps + paths + local);
+
+    std::printf("\n== one reference in each layout (ms: swaps + paths + clustering)\n");
+    std::printf("%6s %8s %9s %28s %28s  %s\n", "nodes", "density", "edges", "bit sets", "sparse", "chosen");
+    for (const std::uint32_t nodes : {100u, 200u, 400u, 1000u, 2000u, 5000u}) {
+        for (const double density : {0.1, 0.02}) {
+            const auto halfDegree = static_cast<std::uint32_t>(density * (nodes - 1) / 2 + 0.5);
+            const int runs = nodes <= 400 ? 20 : nodes <= 1000 ? 5 : 1;
+            const ReferenceTimes bits = oneReference(smallWorld(nodes, halfDegree, Layout::BitSets), runs);
+            const Graph sparse = smallWorld(nodes, halfDegree, Layout::Sparse);
+            const ReferenceTimes lists = oneReference(sparse, runs);
+            std::printf("%6u %7.0f%% %9zu %9.2f (%6.1f+%5.1f+%4.1f) %9.2f (%6.1f+%5.1f+%4.1f)  %s\n", nodes,
+                        density * 100, sparse.edges.size(), bits.total(), bits.swaps, bits.paths, bits.clustering,
+                        lists.total(), lists.swaps, lists.paths, lists.clustering,
+                        layoutName(chooseLayout(nodes, sparse.edges.size())));
+        }
+    }
+
+    if (largest > 0) {
+        std::printf("\n== sparse, mean degree 20 (s: swaps + paths + clustering; MiB: one reference's graph)\n");
+        for (std::uint32_t nodes = 10000; nodes <= largest; nodes *= 10) {
+            const Graph g = smallWorld(nodes, 10, Layout::Sparse);
+            const ReferenceTimes t = oneReference(g, 1);
+            const double mebibytes =
+                static_cast<double>(g.offsets.size() * sizeof(std::size_t) + g.neighbours.size() * 4 +
+                                    g.edges.size() * sizeof(Edge)) / (1024.0 * 1024.0);
+            std::printf("%8u nodes %9zu edges: %8.2f s (%7.2f + %7.2f + %5.2f)  %7.1f MiB\n", nodes, g.edges.size(),
+                        t.total() / 1000, t.swaps / 1000, t.paths / 1000, t.clustering / 1000, mebibytes);
+        }
+    }
+    std::printf("(checksum %g)\n", sink);
 }

@@ -51,6 +51,9 @@ def corpus():
         "ba_200": nx.barabasi_albert_graph(200, 3, seed=5),
         "ws_400": nx.connected_watts_strogatz_graph(400, 40, 0.1, seed=6),
         "er_20": nx.gnp_random_graph(20, 0.3, seed=7),
+        # Sparse enough (n * n > 128 m) to be held as neighbour lists.
+        "ws_600": nx.connected_watts_strogatz_graph(600, 4, 0.1, seed=8),
+        "ba_900": nx.barabasi_albert_graph(900, 2, seed=9),
     }
     connected = {}
     for name, graph in graphs.items():
@@ -106,6 +109,7 @@ def close(a, b):
 
 
 def exact_measures(ratios, root, graphs):
+    lengths = {name: nx.average_shortest_path_length(graph) for name, graph in graphs.items()}
     for form in ("matrix", "edges"):
         for kind, oracle in (("local", nx.average_clustering), ("transitivity", nx.transitivity)):
             status, _, err = run(ratios, ["--format", form, "--clustering", kind, "--references", "2", "--swaps",
@@ -118,7 +122,7 @@ def exact_measures(ratios, root, graphs):
                       f"{form} {name}: {row['nodes']} nodes, {row['edges']} edges")
                 check(close(float(row["clustering"]), oracle(graph)),
                       f"{form} {name}: C ({kind}) {row['clustering']} is not {oracle(graph)!r}")
-                length = nx.average_shortest_path_length(graph)
+                length = lengths[name]
                 check(close(float(row["path_length"]), length),
                       f"{form} {name}: L {row['path_length']} is not {length!r}")
     print(f"C (both definitions) and L of {len(graphs)} graphs in both formats: as networkx has them")

@@ -36,7 +36,7 @@ std::vector<std::uint32_t> degrees(const Graph& g) {
 }  // namespace
 
 // Every reference has the network's degrees, no loop or repeated edge, its
-// bits agree with its edge list, and it is connected.
+// adjacency agrees with its edge list, and it is connected.
 TEST(Rewire, KeepsDegreesSimplicityAndConnection) {
     // A sparse lattice (k=1 is a ring: most swaps would cut it) and a denser one
     // across several words per row.
@@ -50,11 +50,11 @@ TEST(Rewire, KeepsDegreesSimplicityAndConnection) {
             EXPECT_EQ(degrees(g), degrees(network));
             std::set<Edge> distinct(g.edges.begin(), g.edges.end());
             EXPECT_EQ(distinct.size(), g.edges.size()) << "no repeated edge";
-            std::size_t bits = 0;
-            for (const std::uint64_t word : g.rows) {
-                bits += static_cast<std::size_t>(__builtin_popcountll(word));
+            std::size_t listed = 0;
+            for (std::uint32_t u = 0; u < g.nodes; ++u) {
+                listed += degree(g, u);
             }
-            EXPECT_EQ(bits, 2 * g.edges.size());
+            EXPECT_EQ(listed, 2 * g.edges.size());
             for (const auto& [u, v] : g.edges) {
                 EXPECT_LT(u, v);
                 EXPECT_TRUE(hasEdge(g, u, v));

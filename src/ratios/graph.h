@@ -1,8 +1,14 @@
-// A simple undirected graph as the kernels share it: a bit per node pair,
-// rows of 64-bit words (an edge test is one bit, a node's neighbours one
-// row), and the list of edges, each once, for drawing edges at random.
+// A simple undirected graph as the kernels share it, in one of two layouts,
+// and the list of its edges, each once, for drawing edges at random.
+// - Bit sets: a bit per node pair, rows of 64-bit words; an edge test is one
+//   bit, a node's neighbours one row, n * n / 8 bytes in all.
+// - Sparse: each node's neighbours sorted in a slice of one array (its
+//   degree, which a swap keeps, fixes the slice); an edge test is a binary
+//   search, and memory grows with the edges, not the square of the nodes.
+// Both give the same results bit for bit; only time and memory differ.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -12,11 +18,16 @@ namespace smallworld::ratios {
 
 using Edge = std::pair<std::uint32_t, std::uint32_t>;
 
+enum class Layout { BitSets, Sparse };
+
 struct Graph {
     std::uint32_t nodes = 0;
-    std::size_t words = 0;             // words per row
-    std::vector<std::uint64_t> rows;   // row u holds bit v when u and v are adjacent
-    std::vector<Edge> edges;           // u < v, each edge once
+    Layout layout = Layout::BitSets;
+    std::size_t words = 0;                // bit sets: words per row
+    std::vector<std::uint64_t> rows;      // bit sets: row u holds bit v when u and v are adjacent
+    std::vector<std::size_t> offsets;     // sparse: u's neighbours are neighbours[offsets[u], offsets[u + 1])
+    std::vector<std::uint32_t> neighbours;
+    std::vector<Edge> edges;              // u < v, each edge once
 };
 
 // The number of set bits. Without the POPCNT instruction (not in the
@@ -41,24 +52,83 @@ inline int lowestBit(std::uint64_t x) {
 }
 
 inline const std::uint64_t* row(const Graph& g, std::uint32_t u) {
-    return g.rows.data() + u * g.words;
+    return g.rows.data() + static_cast<std::size_t>(u) * g.words;
+}
+
+inline const std::uint32_t* firstNeighbour(const Graph& g, std::uint32_t u) {
+    return g.neighbours.data() + g.offsets[u];
+}
+
+inline const std::uint32_t* endNeighbour(const Graph& g, std::uint32_t u) {
+    return g.neighbours.data() + g.offsets[u + 1];
+}
+
+// How many of the count sorted values are below value. Without branches on
+// the values: std::lower_bound's mispredicted branches took half the time of
+// the swaps in the sparse layout.
+inline std::size_t countBelow(const std::uint32_t* values, std::size_t count, std::uint32_t value) {
+    if (count == 0) {
+        return 0;
+    }
+    const std::uint32_t* first = values;
+    while (count > 1) {
+        const std::size_t half = count / 2;
+        first += static_cast<std::size_t>(first[half - 1] < value) * half;  // no branch: a multiply
+        count -= half;
+    }
+    return static_cast<std::size_t>(first - values) + (*first < value ? 1 : 0);
+}
+
+inline std::size_t degree(const Graph& g, std::uint32_t u) {
+    if (g.layout == Layout::Sparse) {
+        return g.offsets[u + 1] - g.offsets[u];
+    }
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < g.words; ++w) {
+        count += static_cast<std::size_t>(bitCount(row(g, u)[w]));
+    }
+    return count;
 }
 
 inline bool hasEdge(const Graph& g, std::uint32_t u, std::uint32_t v) {
+    if (g.layout == Layout::Sparse) {
+        const std::size_t degree = g.offsets[u + 1] - g.offsets[u];
+        const std::size_t at = countBelow(firstNeighbour(g, u), degree, v);
+        return at != degree && firstNeighbour(g, u)[at] == v;
+    }
     return (row(g, u)[v / 64] >> (v % 64) & 1U) != 0;
 }
 
-inline void setAdjacent(Graph& g, std::uint32_t u, std::uint32_t v, bool adjacent) {
-    const std::uint64_t bitU = std::uint64_t{1} << (u % 64);
-    const std::uint64_t bitV = std::uint64_t{1} << (v % 64);
-    std::uint64_t& wordUV = g.rows[u * g.words + v / 64];
-    std::uint64_t& wordVU = g.rows[v * g.words + u / 64];
-    wordUV = adjacent ? wordUV | bitV : wordUV & ~bitV;
-    wordVU = adjacent ? wordVU | bitU : wordVU & ~bitU;
+inline void flipBit(Graph& g, std::uint32_t u, std::uint32_t v) {
+    g.rows[static_cast<std::size_t>(u) * g.words + v / 64] ^= std::uint64_t{1} << (v % 64);
 }
+
+// In u's sorted neighbours, from replaced by to.
+void replaceNeighbour(Graph& g, std::uint32_t u, std::uint32_t from, std::uint32_t to);
+
+// Turns the edges (a,b) and (c,d) into (a,d) and (c,b), which must not be
+// there; the edge list is left to the caller. Every degree stays as it was.
+inline void swapEdgeEnds(Graph& g, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    if (g.layout == Layout::Sparse) {
+        replaceNeighbour(g, a, b, d);
+        replaceNeighbour(g, b, a, c);
+        replaceNeighbour(g, c, d, b);
+        replaceNeighbour(g, d, c, a);
+        return;
+    }
+    for (const auto& [u, v] : {Edge{a, b}, Edge{c, d}, Edge{a, d}, Edge{c, b}}) {
+        flipBit(g, u, v);
+        flipBit(g, v, u);
+    }
+}
+
+// The layout a graph of these nodes and edges is given: the faster of the
+// two (bench/ratios_kernels_bench.cpp prints both).
+Layout chooseLayout(std::uint32_t nodes, std::size_t edges);
 
 // The graph of nodes with these edges (u != v, each pair once).
 Graph makeGraph(std::uint32_t nodes, const std::vector<Edge>& edges);
+Graph makeGraph(std::uint32_t nodes, const std::vector<Edge>& edges, Layout layout);
 
 // The connected components' sizes and each node's component, numbered in
 // the order of their lowest node.

@@ -3,49 +3,104 @@
 #include <algorithm>
 
 namespace smallworld::ratios {
+namespace {
 
-double meanPathLength(const Graph& g) {
-    // Every source at once: reached[v] holds a bit per source that has
-    // reached v, frontier[v] those that reached it at the last level. A
-    // level is, for each v, the union of its neighbours' frontiers less what
-    // v has. Three times fewer word operations than a search per source on
-    // the 400-node benchmark graph (0.3 ms instead of 1 ms a reference).
-    const std::size_t words = g.words;
-    const std::size_t cells = static_cast<std::size_t>(g.nodes) * words;
-    std::vector<std::uint64_t> reached(cells, 0);
-    std::vector<std::uint64_t> frontier(cells, 0);
-    std::vector<std::uint64_t> next(cells, 0);
-    for (std::uint32_t v = 0; v < g.nodes; ++v) {
-        reached[v * words + v / 64] = frontier[v * words + v / 64] = std::uint64_t{1} << (v % 64);
+// Each node's neighbours as sorted lists, as the sparse layout has them.
+struct NeighbourLists {
+    std::vector<std::size_t> offsets;
+    std::vector<std::uint32_t> neighbours;
+};
+
+NeighbourLists listsOf(const Graph& g) {
+    NeighbourLists lists{std::vector<std::size_t>(static_cast<std::size_t>(g.nodes) + 1),
+                         std::vector<std::uint32_t>(2 * g.edges.size())};
+    std::size_t filled = 0;
+    for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        const std::uint64_t* adjacent = row(g, u);
+        for (std::size_t w = 0; w < g.words; ++w) {
+            for (std::uint64_t bits = adjacent[w]; bits != 0; bits &= bits - 1) {
+                lists.neighbours[filled++] =
+                    static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(bits)));
+            }
+        }
+        lists.offsets[u + 1] = filled;
     }
-    std::uint64_t total = 0;  // exact: the sum of all distances
-    for (std::uint64_t distance = 1;; ++distance) {
-        std::uint64_t found = 0;
-        for (std::uint32_t v = 0; v < g.nodes; ++v) {
-            std::uint64_t* out = next.data() + v * words;
-            std::fill(out, out + words, 0);
-            const std::uint64_t* neighbours = row(g, v);
-            for (std::size_t w = 0; w < words; ++w) {
-                for (std::uint64_t bits = neighbours[w]; bits != 0; bits &= bits - 1) {
-                    const std::size_t u = w * 64 + static_cast<std::size_t>(lowestBit(bits));
-                    const std::uint64_t* in = frontier.data() + u * words;
-                    for (std::size_t k = 0; k < words; ++k) {
-                        out[k] |= in[k];
+    return lists;
+}
+
+// The sum of all distances, by a breadth-first search from kBatchWords * 64
+// sources at once, a bit per source: a level is, for each node, the union of
+// its neighbours' frontiers less what it has, and a node every source of the
+// batch has reached is passed over. Memory grows with the nodes, not their
+// square. On the 400-node benchmark graph 0.10 ms against 0.25 ms for all
+// sources at once over bit-set rows, and 1.2 ms for a search per source
+// (bench/ratios_kernels_bench.cpp).
+constexpr std::size_t kBatchWords = 2;
+
+std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours) {
+    constexpr std::size_t W = kBatchWords;
+    const std::size_t cells = static_cast<std::size_t>(nodes) * W;
+    std::vector<std::uint64_t> reached(cells);
+    std::vector<std::uint64_t> frontier(cells);
+    std::vector<std::uint64_t> next(cells);
+    std::vector<char> done(nodes);
+    std::uint64_t total = 0;  // exact: the result is the same on every platform
+    for (std::uint32_t first = 0; first < nodes; first += 64 * W) {
+        const std::size_t sources = std::min<std::size_t>(64 * W, nodes - first);
+        std::uint64_t all[W] = {};  // the bits of the batch's sources
+        for (std::size_t s = 0; s < sources; ++s) {
+            all[s / 64] |= std::uint64_t{1} << (s % 64);
+        }
+        std::fill(reached.begin(), reached.end(), 0);
+        std::fill(frontier.begin(), frontier.end(), 0);
+        std::fill(done.begin(), done.end(), 0);
+        for (std::size_t s = 0; s < sources; ++s) {
+            const std::size_t cell = (first + s) * W + s / 64;
+            reached[cell] = frontier[cell] = std::uint64_t{1} << (s % 64);
+        }
+        for (std::uint64_t distance = 1;; ++distance) {
+            std::uint64_t found = 0;
+            for (std::uint32_t v = 0; v < nodes; ++v) {
+                std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
+                std::fill(out, out + W, 0);
+                if (done[v] != 0) {
+                    continue;
+                }
+                for (std::size_t k = offsets[v]; k < offsets[v + 1]; ++k) {
+                    const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(neighbours[k]) * W;
+                    for (std::size_t w = 0; w < W; ++w) {
+                        out[w] |= in[w];
                     }
                 }
+                std::uint64_t* have = reached.data() + static_cast<std::size_t>(v) * W;
+                bool full = true;
+                for (std::size_t w = 0; w < W; ++w) {
+                    out[w] &= ~have[w];
+                    have[w] |= out[w];
+                    found += static_cast<std::uint64_t>(bitCount(out[w]));
+                    full = full && have[w] == all[w];
+                }
+                done[v] = full ? 1 : 0;
             }
-            std::uint64_t* have = reached.data() + v * words;
-            for (std::size_t k = 0; k < words; ++k) {
-                out[k] &= ~have[k];
-                have[k] |= out[k];
-                found += static_cast<std::uint64_t>(bitCount(out[k]));
+            if (found == 0) {
+                break;
             }
+            total += found * distance;
+            frontier.swap(next);
         }
-        if (found == 0) {
-            break;
-        }
-        total += found * distance;
-        frontier.swap(next);
+    }
+    return total;
+}
+
+}  // namespace
+
+double meanPathLength(const Graph& g) {
+    std::uint64_t total = 0;
+    if (g.layout == Layout::Sparse) {
+        total = sumOfDistances(g.nodes, g.offsets.data(), g.neighbours.data());
+    } else {
+        const NeighbourLists lists = listsOf(g);
+        total = sumOfDistances(g.nodes, lists.offsets.data(), lists.neighbours.data());
     }
     const double orderedPairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);
     return orderedPairs == 0 ? 0.0 : static_cast<double>(total) / orderedPairs;

@@ -6,8 +6,8 @@
 
 namespace smallworld::ratios {
 
-// A breadth-first search from every node over bit-set frontiers: a level is
-// the union of the frontier's rows less the nodes already reached.
+// A breadth-first search from every node, a batch of sources at a time with
+// a bit per source; the sum of the distances is exact.
 double meanPathLength(const Graph& g);
 
 }  // namespace smallworld::ratios

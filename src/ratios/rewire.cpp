@@ -7,10 +7,29 @@ namespace {
 
 // Search state kept across the trials of one reference.
 struct Search {
+    // Bit sets.
     std::vector<std::uint64_t> reached;
     std::vector<std::uint64_t> frontier;
     std::vector<std::uint64_t> next;
+    // Sparse: a node is marked by the side that reached it, marks of earlier
+    // searches being below firstMark.
+    std::vector<std::uint32_t> mark;
+    std::uint32_t firstMark = 0;
+    std::vector<std::uint32_t> levels[2];
+    std::vector<std::uint32_t> nextLevel;
 };
+
+Search makeSearch(const Graph& g) {
+    Search search;
+    if (g.layout == Layout::Sparse) {
+        search.mark.assign(g.nodes, 0);
+    } else {
+        search.reached.assign(g.words, 0);
+        search.frontier.assign(g.words, 0);
+        search.next.assign(g.words, 0);
+    }
+    return search;
+}
 
 // Level by level from a, a level being the neighbours of the last one not
 // reached before; b is reached when one of its neighbours is in the last
@@ -19,7 +38,7 @@ struct Search {
 // three is found without expanding the second level, which on a sparse graph
 // holds most nodes (bench/ratios_bench.py: 2,000 nodes at 2 % density,
 // 1,830 ms a reference when b was looked for among the expanded levels).
-bool reachesWith(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
+bool reachesInBitSets(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
     const std::uint64_t* rowA = row(g, a);
     const std::uint64_t* rowB = row(g, b);
     const auto touchesB = [&](const std::vector<std::uint64_t>& level) {
@@ -65,11 +84,66 @@ bool reachesWith(const Graph& g, std::uint32_t a, std::uint32_t b, Search& searc
     }
 }
 
+// From a and from b at once, a level at a time on the side whose last level
+// is the smaller, until the two meet or one side runs out. When a swap cuts
+// the graph, the smaller part is the one exhausted, and when it does not,
+// the searches meet after about the square root of the nodes the search
+// from a alone would visit.
+bool reachesInSparse(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
+    // A common neighbour first, by a merge of the two sorted lists that ends
+    // at the first one: on a dense graph there are many, found after a few
+    // steps.
+    for (const std::uint32_t *x = firstNeighbour(g, a), *y = firstNeighbour(g, b);
+         x != endNeighbour(g, a) && y != endNeighbour(g, b);) {
+        if (*x == *y) {
+            return true;
+        }
+        const bool xFirst = *x < *y;  // a step without a branch
+        x += xFirst ? 1 : 0;
+        y += xFirst ? 0 : 1;
+    }
+    if (search.firstMark > ~std::uint32_t{0} - 2) {
+        std::fill(search.mark.begin(), search.mark.end(), 0);
+        search.firstMark = 0;
+    }
+    const std::uint32_t sideMark[2] = {search.firstMark + 1, search.firstMark + 2};
+    search.firstMark += 2;
+    search.mark[a] = sideMark[0];
+    search.mark[b] = sideMark[1];
+    search.levels[0].assign(1, a);
+    search.levels[1].assign(1, b);
+    for (;;) {
+        const int side = search.levels[0].size() <= search.levels[1].size() ? 0 : 1;
+        const std::uint32_t own = sideMark[side];
+        const std::uint32_t other = sideMark[1 - side];
+        search.nextLevel.clear();
+        for (const std::uint32_t u : search.levels[side]) {
+            for (const std::uint32_t* v = firstNeighbour(g, u); v != endNeighbour(g, u); ++v) {
+                const std::uint32_t seen = search.mark[*v];
+                if (seen == other) {
+                    return true;
+                }
+                if (seen != own) {
+                    search.mark[*v] = own;
+                    search.nextLevel.push_back(*v);
+                }
+            }
+        }
+        if (search.nextLevel.empty()) {
+            return false;
+        }
+        search.levels[side].swap(search.nextLevel);
+    }
+}
+
+bool reachesWith(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
+    return g.layout == Layout::Sparse ? reachesInSparse(g, a, b, search) : reachesInBitSets(g, a, b, search);
+}
+
 }  // namespace
 
 bool reaches(const Graph& g, std::uint32_t a, std::uint32_t b) {
-    Search search{std::vector<std::uint64_t>(g.words), std::vector<std::uint64_t>(g.words),
-                  std::vector<std::uint64_t>(g.words)};
+    Search search = makeSearch(g);
     return reachesWith(g, a, b, search);
 }
 
@@ -78,8 +152,7 @@ std::uint64_t rewire(Graph& g, std::uint64_t trials, RandomStream& random) {
     if (edgeCount < 2) {
         return 0;
     }
-    Search search{std::vector<std::uint64_t>(g.words), std::vector<std::uint64_t>(g.words),
-                  std::vector<std::uint64_t>(g.words)};
+    Search search = makeSearch(g);
     std::uint64_t swaps = 0;
     for (std::uint64_t trial = 0; trial < trials; ++trial) {
         // The same three draws every trial, taken or not.
@@ -97,17 +170,11 @@ std::uint64_t rewire(Graph& g, std::uint64_t trials, RandomStream& random) {
         if (a == c || a == d || b == c || b == d || hasEdge(g, a, d) || hasEdge(g, c, b)) {
             continue;
         }
-        setAdjacent(g, a, b, false);
-        setAdjacent(g, c, d, false);
-        setAdjacent(g, a, d, true);
-        setAdjacent(g, c, b, true);
+        swapEdgeEnds(g, a, b, c, d);
         // The rest of the graph reaches one of a, b, c, d without the two
         // removed edges, and c-b-...-a-d: connected exactly when a reaches b.
         if (!reachesWith(g, a, b, search)) {
-            setAdjacent(g, a, d, false);
-            setAdjacent(g, c, b, false);
-            setAdjacent(g, a, b, true);
-            setAdjacent(g, c, d, true);
+            swapEdgeEnds(g, a, d, c, b);
             continue;
         }
         g.edges[i] = Edge{std::min(a, d), std::max(a, d)};

@@ -20,7 +20,7 @@ void check(bool condition) {
     }
 }
 
-// Every accepted graph: edges u < v < n, each once, the bits the same.
+// Every accepted graph: edges u < v < n, each once, the adjacency the same.
 void checkSimple(const Graph& g) {
     std::set<Edge> seen;
     for (const auto& [u, v] : g.edges) {
@@ -28,11 +28,11 @@ void checkSimple(const Graph& g) {
         check(seen.insert(Edge{u, v}).second);
         check(hasEdge(g, u, v) && hasEdge(g, v, u));
     }
-    std::size_t bits = 0;
-    for (const std::uint64_t word : g.rows) {
-        bits += static_cast<std::size_t>(__builtin_popcountll(word));
+    std::size_t degrees = 0;
+    for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        degrees += degree(g, u);
     }
-    check(bits == 2 * g.edges.size());
+    check(degrees == 2 * g.edges.size());
 }
 
 // The graph as a 0/1 matrix.

@@ -1,0 +1,106 @@
+// The two layouts of a graph are interchangeable: the same components,
+// measures, connectivity answers and references, bit for bit, so the layout
+// the tool picks changes time and memory only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ratios/clustering.h"
+#include "ratios/graph.h"
+#include "ratios/paths.h"
+#include "ratios/random.h"
+#include "ratios/rewire.h"
+
+using namespace smallworld::ratios;
+
+namespace {
+
+struct Network {
+    std::string what;
+    std::uint32_t nodes;
+    std::vector<Edge> edges;
+};
+
+std::vector<Network> networks() {
+    std::vector<Network> all;
+    Network ring{"ring lattice of 150, 3 a side", 150, {}};
+    for (std::uint32_t u = 0; u < 150; ++u) {
+        for (std::uint32_t step = 1; step <= 3; ++step) {
+            ring.edges.emplace_back(u, (u + step) % 150);
+        }
+    }
+    all.push_back(ring);
+    // Random pairs: hubs and leaves, and more than one component.
+    Network random{"random, 300 nodes, 500 pairs", 300, {}};
+    RandomStream stream = referenceStream(5, "layout", 0);
+    while (random.edges.size() < 500) {
+        const std::uint32_t u = randomBelow(stream, 300);
+        const std::uint32_t v = randomBelow(stream, u % 7 == 0 ? 20 : 300);  // low nodes become hubs
+        const Edge edge{std::min(u, v), std::max(u, v)};
+        if (u != v && std::find(random.edges.begin(), random.edges.end(), edge) == random.edges.end()) {
+            random.edges.push_back(edge);
+        }
+    }
+    all.push_back(random);
+    all.push_back({"two triangles and a tail", 7, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}, {5, 6}}});
+    return all;
+}
+
+// The sparse layout's lists are sorted and hold exactly the edge list.
+void expectListsMatchEdges(const Graph& g) {
+    std::vector<std::vector<std::uint32_t>> expected(g.nodes);
+    for (const auto& [u, v] : g.edges) {
+        expected[u].push_back(v);
+        expected[v].push_back(u);
+    }
+    for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        std::sort(expected[u].begin(), expected[u].end());
+        EXPECT_EQ(std::vector<std::uint32_t>(firstNeighbour(g, u), endNeighbour(g, u)), expected[u]) << "node " << u;
+    }
+}
+
+}  // namespace
+
+TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
+    for (const Network& network : networks()) {
+        SCOPED_TRACE(network.what);
+        const Graph bits = makeGraph(network.nodes, network.edges, Layout::BitSets);
+        const Graph lists = makeGraph(network.nodes, network.edges, Layout::Sparse);
+        const Components components = findComponents(bits);
+        EXPECT_EQ(findComponents(lists).of, components.of);
+        EXPECT_EQ(findComponents(lists).sizes, components.sizes);
+        for (std::uint32_t a = 0; a < network.nodes; a += 3) {
+            for (std::uint32_t b = a + 1; b < network.nodes; b += 5) {
+                EXPECT_EQ(reaches(lists, a, b), reaches(bits, a, b)) << a << " to " << b;
+            }
+        }
+        // The largest component, rewired in both layouts from the same stream.
+        const auto largest = static_cast<std::uint32_t>(
+            std::max_element(components.sizes.begin(), components.sizes.end()) - components.sizes.begin());
+        const Graph component = componentGraph(bits, components, largest);
+        for (std::uint64_t k = 0; k < 3; ++k) {
+            Graph referenceBits = makeGraph(component.nodes, component.edges, Layout::BitSets);
+            Graph referenceLists = makeGraph(component.nodes, component.edges, Layout::Sparse);
+            RandomStream first = referenceStream(1, network.what, k);
+            RandomStream second = referenceStream(1, network.what, k);
+            EXPECT_EQ(rewire(referenceLists, 10 * component.edges.size(), second),
+                      rewire(referenceBits, 10 * component.edges.size(), first));
+            EXPECT_EQ(referenceLists.edges, referenceBits.edges);
+            expectListsMatchEdges(referenceLists);
+            for (const ClusteringKind kind : {ClusteringKind::AverageLocal, ClusteringKind::Transitivity}) {
+                EXPECT_EQ(clustering(referenceLists, kind), clustering(referenceBits, kind));
+            }
+            EXPECT_EQ(meanPathLength(referenceLists), meanPathLength(referenceBits));
+        }
+    }
+}
+
+// Bit sets while a row has no more words than a node has neighbours on
+// average: the benchmark graph and small ones keep them, a large sparse
+// graph gets lists (its bit sets would take 12 MB where lists take 1.6).
+TEST(GraphLayout, ChosenBySize) {
+    EXPECT_EQ(chooseLayout(400, 8000), Layout::BitSets);
+    EXPECT_EQ(chooseLayout(4, 2), Layout::BitSets);
+    EXPECT_EQ(chooseLayout(10000, 100000), Layout::Sparse);
+}
