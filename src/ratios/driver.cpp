@@ -181,7 +181,7 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
     std::vector<GraphJob> found;
     errno = 0;
     while (const dirreader::DirEntry* entry = dirreader::readdir(stream)) {
-        const std::string name(entry->d_name, entry->d_namlen);
+        const std::string name(entry->d_name, static_cast<std::size_t>(entry->d_namlen));
         if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
             inShard(std::string_view(name).substr(0, name.size() - suffix.size()), shard)) {
             found.push_back(GraphJob{directory, name, name.substr(0, name.size() - suffix.size())});
