@@ -4,9 +4,11 @@
 // Prints
 // - each kernel's time on the benchmark graph, 400 nodes and 8,000 edges;
 // - the time of one reference in both layouts from 100 to 5,000 nodes at 10 %
-//   and 2 % density, and which one the tool picks;
-// - the sparse layout alone on larger graphs of mean degree 20, with the
-//   memory one reference takes.
+//   and 2 % density, and at mean degree 20 on 5,000 and 10,000 nodes, and
+//   which layout the tool picks;
+// - the sparse layout alone on larger graphs of mean degree 20 (up to the
+//   nodes given as the argument, 100,000 by default), with the memory of one
+//   reference's graph.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,18 +101,23 @@ int main(int argc, char** argv) {
 
     std::printf("\n== one reference in each layout (ms: swaps + paths + clustering)\n");
     std::printf("%6s %8s %9s %28s %28s  %s\n", "nodes", "density", "edges", "bit sets", "sparse", "chosen");
+    std::vector<std::pair<std::uint32_t, double>> sizes;
     for (const std::uint32_t nodes : {100u, 200u, 400u, 1000u, 2000u, 5000u}) {
-        for (const double density : {0.1, 0.02}) {
-            const auto halfDegree = static_cast<std::uint32_t>(density * (nodes - 1) / 2 + 0.5);
-            const int runs = nodes <= 400 ? 20 : nodes <= 1000 ? 5 : 1;
-            const ReferenceTimes bits = oneReference(smallWorld(nodes, halfDegree, Layout::BitSets), runs);
-            const Graph sparse = smallWorld(nodes, halfDegree, Layout::Sparse);
-            const ReferenceTimes lists = oneReference(sparse, runs);
-            std::printf("%6u %7.0f%% %9zu %9.2f (%6.1f+%5.1f+%4.1f) %9.2f (%6.1f+%5.1f+%4.1f)  %s\n", nodes,
-                        density * 100, sparse.edges.size(), bits.total(), bits.swaps, bits.paths, bits.clustering,
-                        lists.total(), lists.swaps, lists.paths, lists.clustering,
-                        layoutName(chooseLayout(nodes, sparse.edges.size())));
-        }
+        sizes.emplace_back(nodes, 0.1);
+        sizes.emplace_back(nodes, 0.02);
+    }
+    sizes.emplace_back(5000, 0.004);  // mean degree 20, where lists take over
+    sizes.emplace_back(10000, 0.002);
+    for (const auto& [nodes, density] : sizes) {
+        const auto halfDegree = static_cast<std::uint32_t>(density * (nodes - 1) / 2 + 0.5);
+        const int runs = nodes <= 400 ? 20 : nodes <= 1000 ? 5 : 1;
+        const ReferenceTimes bits = oneReference(smallWorld(nodes, halfDegree, Layout::BitSets), runs);
+        const Graph sparse = smallWorld(nodes, halfDegree, Layout::Sparse);
+        const ReferenceTimes lists = oneReference(sparse, runs);
+        std::printf("%6u %7.1f%% %9zu %9.2f (%6.1f+%5.1f+%4.1f) %9.2f (%6.1f+%5.1f+%4.1f)  %s\n", nodes,
+                    density * 100, sparse.edges.size(), bits.total(), bits.swaps, bits.paths, bits.clustering,
+                    lists.total(), lists.swaps, lists.paths, lists.clustering,
+                    layoutName(chooseLayout(nodes, sparse.edges.size())));
     }
 
     if (largest > 0) {
