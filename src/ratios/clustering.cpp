@@ -24,7 +24,7 @@ struct LinksInBitSets {
     }
 };
 
-// The same with sparse rows: u's neighbours are marked with u + 1, then each
+// The same with neighbour lists: u's neighbours are marked with u + 1, then each
 // neighbour's neighbours are looked up among the marks.
 struct LinksInSparse {
     const Graph& g;

@@ -8,7 +8,6 @@
 // Both give the same results bit for bit; only time and memory differ.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>

@@ -98,9 +98,11 @@ bool reachesInSparse(const Graph& g, std::uint32_t a, std::uint32_t b, Search& s
         if (*x == *y) {
             return true;
         }
-        const bool xFirst = *x < *y;  // a step without a branch
-        x += xFirst ? 1 : 0;
-        y += xFirst ? 0 : 1;
+        if (*x < *y) {
+            ++x;
+        } else {
+            ++y;
+        }
     }
     if (search.firstMark > ~std::uint32_t{0} - 2) {
         std::fill(search.mark.begin(), search.mark.end(), 0);
