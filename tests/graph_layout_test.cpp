@@ -79,13 +79,14 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
         const auto largest = static_cast<std::uint32_t>(
             std::max_element(components.sizes.begin(), components.sizes.end()) - components.sizes.begin());
         const Graph component = componentGraph(bits, components, largest);
-        for (std::uint64_t k = 0; k < 3; ++k) {
+        // The last one long enough to run through the search's marks and start again.
+        for (const auto& [k, swapsPerEdge] : {std::pair<std::uint64_t, std::size_t>{0, 10}, {1, 10}, {2, 400}}) {
             Graph referenceBits = makeGraph(component.nodes, component.edges, Layout::BitSets);
             Graph referenceLists = makeGraph(component.nodes, component.edges, Layout::Sparse);
             RandomStream first = referenceStream(1, network.what, k);
             RandomStream second = referenceStream(1, network.what, k);
-            EXPECT_EQ(rewire(referenceLists, 10 * component.edges.size(), second),
-                      rewire(referenceBits, 10 * component.edges.size(), first));
+            EXPECT_EQ(rewire(referenceLists, swapsPerEdge * component.edges.size(), second),
+                      rewire(referenceBits, swapsPerEdge * component.edges.size(), first));
             EXPECT_EQ(referenceLists.edges, referenceBits.edges);
             expectListsMatchEdges(referenceLists);
             for (const ClusteringKind kind : {ClusteringKind::AverageLocal, ClusteringKind::Transitivity}) {
