@@ -6,9 +6,9 @@ namespace smallworld::ratios {
 
 void replaceNeighbour(Graph& g, std::uint32_t u, std::uint32_t from, std::uint32_t to) {
     std::uint32_t* first = g.neighbours.data() + g.offsets[u];
-    const std::size_t degree = g.offsets[u + 1] - g.offsets[u];
-    const std::size_t at = countBelow(first, degree, from);
-    const std::size_t place = countBelow(first, degree, to);  // where to goes, from still counted
+    const std::size_t count = g.offsets[u + 1] - g.offsets[u];
+    const std::size_t at = countBelow(first, count, from);
+    const std::size_t place = countBelow(first, count, to);  // where to goes, from still counted
     // The neighbours between the old place and the new one move by one, in
     // one block move.
     if (place > at) {
@@ -75,30 +75,30 @@ Components findComponents(const Graph& g) {
     constexpr std::uint32_t kNone = ~std::uint32_t{0};
     Components found{std::vector<std::uint32_t>(g.nodes, kNone), {}};
     std::vector<std::uint32_t> queue;
-    const auto visit = [&](std::uint32_t v, std::uint32_t component) {
-        if (found.of[v] == kNone) {
-            found.of[v] = component;
-            queue.push_back(v);
-        }
-    };
+    std::vector<std::uint32_t> adjacent;  // the neighbours of the node at the head
     for (std::uint32_t start = 0; start < g.nodes; ++start) {
         if (found.of[start] != kNone) {
             continue;
         }
         const auto component = static_cast<std::uint32_t>(found.sizes.size());
-        queue.clear();
-        visit(start, component);
+        found.of[start] = component;
+        queue.assign(1, start);
         for (std::size_t head = 0; head < queue.size(); ++head) {
             const std::uint32_t u = queue[head];
             if (g.layout == Layout::Sparse) {
-                std::for_each(firstNeighbour(g, u), endNeighbour(g, u),
-                              [&](std::uint32_t v) { visit(v, component); });
-                continue;
+                adjacent.assign(firstNeighbour(g, u), endNeighbour(g, u));
+            } else {
+                adjacent.clear();
+                for (std::size_t w = 0; w < g.words; ++w) {
+                    for (std::uint64_t bits = row(g, u)[w]; bits != 0; bits &= bits - 1) {
+                        adjacent.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(bits))));
+                    }
+                }
             }
-            const std::uint64_t* adjacent = row(g, u);
-            for (std::size_t w = 0; w < g.words; ++w) {
-                for (std::uint64_t bits = adjacent[w]; bits != 0; bits &= bits - 1) {
-                    visit(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(bits))), component);
+            for (const std::uint32_t v : adjacent) {
+                if (found.of[v] == kNone) {
+                    found.of[v] = component;
+                    queue.push_back(v);
                 }
             }
         }

@@ -91,9 +91,9 @@ inline std::size_t degree(const Graph& g, std::uint32_t u) {
 
 inline bool hasEdge(const Graph& g, std::uint32_t u, std::uint32_t v) {
     if (g.layout == Layout::Sparse) {
-        const std::size_t degree = g.offsets[u + 1] - g.offsets[u];
-        const std::size_t at = countBelow(firstNeighbour(g, u), degree, v);
-        return at != degree && firstNeighbour(g, u)[at] == v;
+        const std::size_t count = g.offsets[u + 1] - g.offsets[u];
+        const std::size_t at = countBelow(firstNeighbour(g, u), count, v);
+        return at != count && firstNeighbour(g, u)[at] == v;
     }
     return (row(g, u)[v / 64] >> (v % 64) & 1U) != 0;
 }
