@@ -29,12 +29,15 @@ NeighbourLists listsOf(const Graph& g) {
 }
 
 // The sum of all distances, by a breadth-first search from kBatchWords * 64
-// sources at once, a bit per source: a level is, for each node, the union of
-// its neighbours' frontiers less what it has, and a node every source of the
-// batch has reached is passed over. Memory grows with the nodes, not their
-// square. On the 400-node benchmark graph 0.10 ms against 0.25 ms for all
-// sources at once over bit-set rows, and 1.2 ms for a search per source
-// (bench/ratios_kernels_bench.cpp).
+// sources at once, a bit per source (128 measured best of 64 to 512). A level
+// is, for each node, the union of its neighbours' frontiers less what it has:
+// pulled by every node that some source of the batch has not yet reached, or,
+// while the frontier's nodes have fewer neighbours in all than those nodes,
+// pushed from the frontier. Memory grows with the nodes, not their square.
+// On the 400-node benchmark graph 0.13 ms, against 0.25 ms for all sources at
+// once over bit-set rows and 1.2 ms for a search per source; pushing the first
+// levels took 5,000 nodes at 10 % from 159 to 89 ms and 100,000 nodes of mean
+// degree 20 from 16 to 9 s (bench/ratios_kernels_bench.cpp).
 constexpr std::size_t kBatchWords = 2;
 
 std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours) {
@@ -44,6 +47,7 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
     std::vector<std::uint64_t> frontier(cells);
     std::vector<std::uint64_t> next(cells);
     std::vector<char> done(nodes);
+    std::vector<std::uint32_t> frontierNodes;
     std::uint64_t total = 0;  // exact: the result is the same on every platform
     for (std::uint32_t first = 0; first < nodes; first += 64 * W) {
         const std::size_t sources = std::min<std::size_t>(64 * W, nodes - first);
@@ -58,29 +62,67 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
             const std::size_t cell = (first + s) * W + s / 64;
             reached[cell] = frontier[cell] = std::uint64_t{1} << (s % 64);
         }
+        // The frontier's nodes and their degrees' sum, against the degrees of
+        // the nodes not yet reached by every source: the cost of a level
+        // pushed from the frontier and of one pulled by every such node.
+        frontierNodes.assign(sources, 0);
+        std::size_t frontierVolume = 0;
+        for (std::size_t s = 0; s < sources; ++s) {
+            frontierNodes[s] = static_cast<std::uint32_t>(first + s);
+            frontierVolume += offsets[first + s + 1] - offsets[first + s];
+        }
+        std::size_t activeVolume = offsets[nodes];
         for (std::uint64_t distance = 1;; ++distance) {
+            const bool push = frontierVolume < activeVolume;  // the cheaper way
+            if (push) {
+                std::fill(next.begin(), next.end(), 0);
+                for (const std::uint32_t u : frontierNodes) {
+                    const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(u) * W;
+                    for (std::size_t k = offsets[u]; k < offsets[u + 1]; ++k) {
+                        std::uint64_t* out = next.data() + static_cast<std::size_t>(neighbours[k]) * W;
+                        for (std::size_t w = 0; w < W; ++w) {
+                            out[w] |= in[w];
+                        }
+                    }
+                }
+            }
             std::uint64_t found = 0;
+            frontierNodes.clear();
+            frontierVolume = 0;
             for (std::uint32_t v = 0; v < nodes; ++v) {
                 std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
-                std::fill(out, out + W, 0);
                 if (done[v] != 0) {
+                    std::fill(out, out + W, 0);
                     continue;
                 }
-                for (std::size_t k = offsets[v]; k < offsets[v + 1]; ++k) {
-                    const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(neighbours[k]) * W;
-                    for (std::size_t w = 0; w < W; ++w) {
-                        out[w] |= in[w];
+                if (!push) {
+                    std::fill(out, out + W, 0);
+                    for (std::size_t k = offsets[v]; k < offsets[v + 1]; ++k) {
+                        const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(neighbours[k]) * W;
+                        for (std::size_t w = 0; w < W; ++w) {
+                            out[w] |= in[w];
+                        }
                     }
                 }
                 std::uint64_t* have = reached.data() + static_cast<std::size_t>(v) * W;
                 bool full = true;
+                bool any = false;
                 for (std::size_t w = 0; w < W; ++w) {
                     out[w] &= ~have[w];
                     have[w] |= out[w];
                     found += static_cast<std::uint64_t>(bitCount(out[w]));
                     full = full && have[w] == all[w];
+                    any = any || out[w] != 0;
                 }
-                done[v] = full ? 1 : 0;
+                const std::size_t degree = offsets[v + 1] - offsets[v];
+                if (any) {
+                    frontierNodes.push_back(v);
+                    frontierVolume += degree;
+                }
+                if (full) {
+                    done[v] = 1;
+                    activeVolume -= degree;
+                }
             }
             if (found == 0) {
                 break;
