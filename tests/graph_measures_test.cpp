@@ -29,12 +29,15 @@ TEST(GraphMeasures, KnownGraphs) {
         EXPECT_DOUBLE_EQ(clustering(g, ClusteringKind::Transitivity), c.transitivity) << c.what;
         EXPECT_DOUBLE_EQ(meanPathLength(g), c.pathLength) << c.what;
     }
-    // Across the 64-node boundary of a row's first word: a ring of 130.
+    // Across the 64-node boundary of a row's first word and the 128 sources
+    // of a search batch: a ring of 130, in both layouts.
     std::vector<Edge> ring;
     for (std::uint32_t u = 0; u < 130; ++u) {
         ring.emplace_back(u, (u + 1) % 130);
     }
-    EXPECT_DOUBLE_EQ(meanPathLength(makeGraph(130, ring)), 65.0 * 65 / 129);  // sum 2*(1+...+64)+65 over 129
+    for (const Layout layout : {Layout::BitSets, Layout::Sparse}) {
+        EXPECT_DOUBLE_EQ(meanPathLength(makeGraph(130, ring, layout)), 65.0 * 65 / 129);  // sum 2*(1+...+64)+65 over 129
+    }
 }
 
 TEST(GraphMeasures, DisconnectedAndTinyNetworksAreRefused) {
