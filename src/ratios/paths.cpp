@@ -114,14 +114,14 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
                     full = full && have[w] == all[w];
                     any = any || out[w] != 0;
                 }
-                const std::size_t degree = offsets[v + 1] - offsets[v];
+                const std::size_t volume = offsets[v + 1] - offsets[v];  // v's degree
                 if (any) {
                     frontierNodes.push_back(v);
-                    frontierVolume += degree;
+                    frontierVolume += volume;
                 }
                 if (full) {
                     done[v] = 1;
-                    activeVolume -= degree;
+                    activeVolume -= volume;
                 }
             }
             if (found == 0) {
