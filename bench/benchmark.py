@@ -6,6 +6,9 @@ memory, the system calls per pair and the growth from one size to the next.
 
     benchmark.py --tool build/default/smallworld --floor build/default/floor
 
+With --busy N, N other processes keep CPUs busy throughout, as a shared
+machine would: the tool must then not take its threads for waiting.
+
 With --latency LIB (bench/latency.cpp built), it times both instead at 2,000
 networks with every file operation delayed as on a network file system
 (1 ms, or --latency-ms), where the tool keeps many operations in flight.
@@ -26,9 +29,14 @@ import make_data  # noqa: E402
 
 def run_once(command, workdir):
     os.sync()  # the previous run's writes are not flushed during this one
+    environment = dict(os.environ)
+    if command[0] == "SMALLWORLD_THREADS=1":  # the tool held to one thread
+        command = command[1:]
+        environment["SMALLWORLD_THREADS"] = "1"
     with open(os.path.join(workdir, "stdout.txt"), "wb") as out:
         start = time.perf_counter()
-        status = subprocess.run(command, cwd=workdir, stdout=out, stderr=subprocess.DEVNULL).returncode
+        status = subprocess.run(command, cwd=workdir, stdout=out, stderr=subprocess.DEVNULL,
+                                env=environment).returncode
         took = time.perf_counter() - start
     if status != 0:
         sys.exit(f"benchmark: {command[0]} exited with {status}")
@@ -98,6 +106,8 @@ def main():
     parser.add_argument("--sizes", default="1000,10000,100000")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--no-strace", action="store_true")
+    parser.add_argument("--busy", type=int, default=0, metavar="N",
+                        help="keep N other processes busy on the CPUs meanwhile")
     parser.add_argument("--latency", metavar="LIB", help="time under this latency library instead")
     parser.add_argument("--latency-ms", type=float, default=1.0)
     parser.add_argument("--latency-networks", type=int, default=2000)
@@ -115,13 +125,25 @@ def main():
         print(f"  floor / tool {times['floor'] / times['tool']:.1f}")
         return
 
+    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(args.busy)]
+    try:
+        rows = measure(args, tool, floor)
+    finally:
+        for process in busy:
+            process.kill()
+            process.wait()
+    report(args, rows, tool)
+
+
+def measure(args, tool, floor):
     rows = []
     for networks in [int(n) for n in args.sizes.split(",")]:
         workdir = tempfile.mkdtemp(prefix=f"smallworld-bench-{networks}-")
         try:
             make_data.make(os.path.join(workdir, "data"), networks, seed=1)
             row = {"networks": networks}
-            row["tool"], row["floor"] = median_times([[tool, "data"], [floor, "data"]], workdir, args.runs)
+            row["tool"], row["one_thread"], row["floor"] = median_times(
+                [[tool, "data"], ["SMALLWORLD_THREADS=1", tool, "data"], [floor, "data"]], workdir, args.runs)
             for name, program in (("tool", tool), ("floor", floor)):
                 command = [program, "data"]
                 row[name + "_kib"] = peak_memory_kib(command, workdir)
@@ -130,8 +152,13 @@ def main():
             rows.append(row)
         finally:
             shutil.rmtree(workdir)
+    return rows
 
-    print(f"{'networks':>9} {'tool s':>8} {'floor s':>8} {'tool/floor':>10} {'us/pair':>8} "
+
+def report(args, rows, tool):
+    if args.busy:
+        print(f"with {args.busy} other busy process(es) on the CPUs:")
+    print(f"{'networks':>9} {'tool s':>8} {'1 thread':>8} {'floor s':>8} {'tool/floor':>10} {'us/pair':>8} "
           f"{'peak MiB':>8} {'floor MiB':>9} {'calls/pair':>10} {'floor calls':>11} {'growth':>7}")
     previous = None
     for row in rows:
@@ -139,7 +166,7 @@ def main():
         calls = sum(row.get("tool_calls", {}).values()) / n if "tool_calls" in row else float("nan")
         floor_calls = sum(row.get("floor_calls", {}).values()) / n if "floor_calls" in row else float("nan")
         growth = f"{row['tool'] / previous['tool']:7.2f}" if previous else f"{'':>7}"
-        print(f"{n:>9} {row['tool']:>8.3f} {row['floor']:>8.3f} {row['tool'] / row['floor']:>10.3f} "
+        print(f"{n:>9} {row['tool']:>8.3f} {row['one_thread']:>8.3f} {row['floor']:>8.3f} {row['tool'] / row['floor']:>10.3f} "
               f"{row['tool'] * 1e6 / n:>8.2f} {row['tool_kib'] / 1024:>8.1f} {row['floor_kib'] / 1024:>9.1f} "
               f"{calls:>10.2f} {floor_calls:>11.2f} {growth}")
         previous = row

@@ -148,8 +148,11 @@ void guardProcess();
 // no more threads than this write at the same time.
 constexpr std::size_t kTemporarySlots = 64;
 
-// The CPU time the calling thread has used, to tell waiting from working.
-std::chrono::nanoseconds threadCpuTime();
+// The time the calling thread has spent on a CPU or ready for one, to tell
+// waiting on a file system from working: a thread held off the CPU by
+// another busy process is not waiting. Where the system keeps no count of
+// the time spent ready (Windows), the CPU time alone.
+std::chrono::nanoseconds threadRunnableTime();
 
 // How many more descriptors the process may open (a large number where the
 // limit is far away), so that helper threads do not run it out.

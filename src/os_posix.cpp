@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -187,7 +188,24 @@ void keepPermissions(int directory, const std::string& name, int fd) {
 
 }  // namespace
 
-std::chrono::nanoseconds threadCpuTime() {
+std::chrono::nanoseconds threadRunnableTime() {
+    // Linux's scheduler statistics: the time on a CPU, then the time spent
+    // runnable in a queue while others held the CPUs.
+    const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[128];
+        const ssize_t got = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        unsigned long long running = 0;
+        unsigned long long queued = 0;
+        if (got > 0) {
+            text[got] = '\0';
+            if (std::sscanf(text, "%llu %llu", &running, &queued) == 2) {
+                return std::chrono::nanoseconds(static_cast<std::int64_t>(running + queued));
+            }
+        }
+    }
+    // Elsewhere the CPU time alone.
     struct ::timespec used {};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
     return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);

@@ -192,7 +192,8 @@ void restoreConsoleCodePage() {
 
 }  // namespace
 
-std::chrono::nanoseconds threadCpuTime() {
+std::chrono::nanoseconds threadRunnableTime() {
+    // Windows keeps no per-thread time spent ready to run: the CPU time.
     FILETIME created{};
     FILETIME ended{};
     FILETIME kernel{};

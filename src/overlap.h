@@ -30,11 +30,11 @@ struct OverlapPlan {
 // more threads than there are descriptors to spare, one each.
 OverlapPlan overlapPlan();
 
-// Items that wait longer than this on average (their time less the CPU time
-// they use) are worth threads: a file operation on local disk waits
-// microseconds, a round trip to a file server a fraction of a millisecond or
-// more, and several make an item. A busy local disk makes items slow without
-// making them wait.
+// Items that wait longer than this on average (their time less the time the
+// thread ran or was ready to run) are worth threads: a file operation on
+// local disk waits microseconds, a round trip to a file server a fraction
+// of a millisecond or more, and several make an item. A busy local disk
+// makes items slow without making them wait, and so does a busy CPU.
 constexpr std::chrono::microseconds kSlowItem{500};
 constexpr std::size_t kProbeItems = 16;
 
@@ -66,10 +66,10 @@ void runInOrder(std::size_t count, const Work& work, const Consume& consume) {
         std::chrono::nanoseconds waiting{};
         for (; first < probed; ++first) {
             const auto start = std::chrono::steady_clock::now();
-            const std::chrono::nanoseconds startCpu = os::threadCpuTime();
+            const std::chrono::nanoseconds startRunnable = os::threadRunnableTime();
             Result result = work(first);
             waiting += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start) -
-                       (os::threadCpuTime() - startCpu);
+                       (os::threadRunnableTime() - startRunnable);
             if (!consume(first, result)) {
                 return;
             }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace smallworld;
 
@@ -109,4 +111,40 @@ TEST(Overlap, NoWorkNoThreads) {
     bool called = false;
     runInOrder<int>(0, [&](std::size_t) { called = true; return 0; }, [&](std::size_t, int) { called = true; return true; });
     EXPECT_FALSE(called);
+}
+
+// Items that compute while other busy threads hold the CPUs are slow, but
+// they do not wait on anything that threads could overlap.
+TEST(Overlap, ItemsHeldOffABusyCpuStayOnTheCallingThread) {
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux counts the time a thread spends ready to run";
+#endif
+    const ThreadsSetting probing("");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> spinners;
+    const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned k = 0; k < 2 * cpus; ++k) {
+        spinners.emplace_back([&] {
+            while (!done.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    std::atomic<std::size_t> otherThreads{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    runInOrder<int>(
+        kProbeItems + 4,
+        [&](std::size_t) {
+            // About a third of this on the CPU, the rest ready but held off.
+            const auto until = std::chrono::steady_clock::now() + 6 * kSlowItem;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            otherThreads += std::this_thread::get_id() != caller ? 1 : 0;
+            return 0;
+        },
+        [](std::size_t, int) { return true; });
+    done = true;
+    for (std::thread& spinner : spinners) {
+        spinner.join();
+    }
+    EXPECT_EQ(otherThreads.load(), 0u);
 }
