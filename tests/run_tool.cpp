@@ -165,12 +165,16 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
         ::close(gate[1]);
     }
     int waitStatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeoutSeconds);
+    // Under a launcher (wine, an emulator) a run takes several times as
+    // long, and longer still on a busy machine, which must make the test
+    // slower, never failed.
+    const int allowed = setup.timeoutSeconds * (launcherWords().empty() ? 1 : 5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(allowed);
     while (::waitpid(child, &waitStatus, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &waitStatus, 0);
-            ADD_FAILURE() << "the tool ran for more than " << setup.timeoutSeconds
+            ADD_FAILURE() << "the tool ran for more than " << allowed
                           << " s and was killed: " << toolPath();
             break;
         }
