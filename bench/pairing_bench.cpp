@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "nested_pairing.h"
-#include "pairing.h"
+#include "sigma/pairing.h"
 
 using namespace smallworld;
 

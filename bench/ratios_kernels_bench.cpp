@@ -14,13 +14,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "ratios/clustering.h"
-#include "ratios/graph.h"
-#include "ratios/paths.h"
-#include "ratios/random.h"
-#include "ratios/rewire.h"
+#include "engine/clustering.h"
+#include "engine/graph.h"
+#include "engine/paths.h"
+#include "engine/random.h"
+#include "engine/rewire.h"
 
-using namespace smallworld::ratios;
+using namespace smallworld::engine;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The console's text: UTF-8 as it comes, in pieces that may end inside a
 // character, turned into UTF-16 whole characters at a time.
-#include "console_win32.h"
+#include "common/console_win32.h"
 
 #include <gtest/gtest.h>
 

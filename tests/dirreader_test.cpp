@@ -1,4 +1,4 @@
-#include "dirreader/dirreader.h"
+#include "common/dirreader.h"
 
 #include <gtest/gtest.h>
 

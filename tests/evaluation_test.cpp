@@ -1,4 +1,4 @@
-#include "evaluation.h"
+#include "sigma/evaluation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "os.h"
+#include "common/os.h"
 #include "temp_dir.h"
 
 using namespace smallworld;

@@ -2,12 +2,12 @@
 // corpus comparison with networkx is tests/ratios_oracle_test.py.
 #include <gtest/gtest.h>
 
-#include "ratios/clustering.h"
-#include "ratios/graph.h"
-#include "ratios/network.h"
-#include "ratios/paths.h"
+#include "engine/clustering.h"
+#include "engine/graph.h"
+#include "engine/network.h"
+#include "engine/paths.h"
 
-using namespace smallworld::ratios;
+using namespace smallworld::engine;
 
 TEST(GraphMeasures, KnownGraphs) {
     struct Case {

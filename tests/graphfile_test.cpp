@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace smallworld::engine;
 using namespace smallworld::ratios;
 
 namespace {

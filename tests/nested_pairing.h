@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pairing.h"
+#include "sigma/pairing.h"
 
 inline smallworld::PairingResult nestedPairing(const smallworld::NameList& lambdaList,
                                                const smallworld::NameList& gammaList) {

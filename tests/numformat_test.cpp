@@ -1,4 +1,4 @@
-#include "numformat.h"
+#include "common/numformat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "overlap.h"
+#include "common/overlap.h"
 
 #include <gtest/gtest.h>
 

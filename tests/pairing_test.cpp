@@ -1,4 +1,4 @@
-#include "pairing.h"
+#include "sigma/pairing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "readnumber.h"
+#include "sigma/readnumber.h"
 
 #include <gtest/gtest.h>
 

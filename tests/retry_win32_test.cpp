@@ -1,5 +1,5 @@
 // The Windows program's decision to try a result file's replacement again.
-#include "retry_win32.h"
+#include "common/retry_win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "ratios/rewire.h"
+#include "engine/rewire.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "ratios/graph.h"
-#include "ratios/network.h"
-#include "ratios/random.h"
+#include "engine/graph.h"
+#include "engine/network.h"
+#include "engine/random.h"
 
-using namespace smallworld::ratios;
+using namespace smallworld::engine;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scan.h"
+#include "sigma/scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "summary.h"
+#include "sigma/summary.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "os.h"
+#include "common/os.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "table.h"
+#include "sigma/table_rows.h"
 
 #include <gtest/gtest.h>
 

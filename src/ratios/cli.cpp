@@ -5,11 +5,11 @@
 #include <string_view>
 #include <thread>
 
-#include "diagnostics.h"
-#include "os.h"
+#include "common/diagnostics.h"
+#include "common/os.h"
+#include "common/table_text.h"
 #include "ratios/driver.h"
 #include "ratios/usage.h"
-#include "table.h"
 
 namespace smallworld::ratios {
 namespace {
@@ -78,7 +78,9 @@ int mergeTableFiles(const std::vector<std::string>& arguments, std::ostream& out
 RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     RatiosCommand command;
     const unsigned cores = std::thread::hardware_concurrency();
-    command.settings.threads = cores == 0 ? 1 : cores;
+    command.study.engine.threads = cores == 0 ? 1 : cores;
+    // Interrupts go to the main thread, whose handler removes the temporaries.
+    command.study.engine.onHelperStart = os::holdInterruptsInThisThread;
     const auto fail = [&] {
         command.action = RatiosCommand::Action::Error;
         return command;
@@ -106,7 +108,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             return command;
         }
         if (argument == "-k" || argument == "--keep-going") {
-            command.keepGoing = true;
+            command.study.keepGoing = true;
             continue;
         }
         if (argument == "--merge-tables") {
@@ -120,11 +122,11 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             return command;
         }
         if (argument == "--absolute") {
-            command.rule.absolute = true;
+            command.study.rule.absolute = true;
             continue;
         }
         if (argument == "--largest-component") {
-            command.settings.largestComponent = true;
+            command.study.engine.largestComponent = true;
             continue;
         }
         std::string_view value;
@@ -137,7 +139,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 diagnostics::missingFileName(err, "--table");
                 return fail();
             }
-            command.tablePath = std::string(value);
+            command.study.tablePath = std::string(value);
             continue;
         }
         const bool known = take("--suffix") || take("--format") || take("--threshold") || take("--density") ||
@@ -153,53 +155,54 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             return fail();
         }
         if (name == "--suffix") {
-            command.suffix = std::string(value);
+            command.study.suffix = std::string(value);
         } else if (name == "--format") {
             if (value != "matrix" && value != "edges") {
                 badValue(err, name, "'matrix' or 'edges'", value);
                 return fail();
             }
-            command.format = value == "matrix" ? GraphFormat::Matrix : GraphFormat::EdgeList;
+            command.study.format = value == "matrix" ? GraphFormat::Matrix : GraphFormat::EdgeList;
         } else if (name == "--threshold") {
             if (!realNumber(value, real)) {
                 badValue(err, name, "a number", value);
                 return fail();
             }
-            command.rule.kind = EdgeRule::Kind::Threshold;
-            command.rule.value = real;
+            command.study.rule.kind = EdgeRule::Kind::Threshold;
+            command.study.rule.value = real;
         } else if (name == "--density") {
             if (!realNumber(value, real) || real <= 0 || real > 1) {
                 badValue(err, name, "a number above 0 and at most 1", value);
                 return fail();
             }
-            command.rule.kind = EdgeRule::Kind::Density;
-            command.rule.value = real;
+            command.study.rule.kind = EdgeRule::Kind::Density;
+            command.study.rule.value = real;
         } else if (name == "--clustering") {
             if (value != "local" && value != "transitivity") {
                 badValue(err, name, "'local' or 'transitivity'", value);
                 return fail();
             }
-            command.settings.clustering = value == "local" ? ClusteringKind::AverageLocal : ClusteringKind::Transitivity;
+            command.study.engine.clustering =
+                value == "local" ? engine::ClusteringKind::AverageLocal : engine::ClusteringKind::Transitivity;
         } else if (name == "--references") {
             if (!wholeNumber(value, 1, 1000000, whole)) {
                 badValue(err, name, "a whole number from 1 to 1000000", value);
                 return fail();
             }
-            command.settings.references = static_cast<std::uint32_t>(whole);
+            command.study.engine.references = static_cast<std::uint32_t>(whole);
         } else if (name == "--swaps") {
             if (!wholeNumber(value, 1, 1000000, whole)) {
                 badValue(err, name, "a whole number from 1 to 1000000", value);
                 return fail();
             }
-            command.settings.swapsPerEdge = static_cast<std::uint32_t>(whole);
+            command.study.engine.swapsPerEdge = static_cast<std::uint32_t>(whole);
         } else if (name == "--seed") {
             if (!wholeNumber(value, 0, UINT64_MAX, whole)) {
                 badValue(err, name, "a whole number from 0 to 18446744073709551615", value);
                 return fail();
             }
-            command.settings.seed = whole;
+            command.study.engine.seed = whole;
         } else if (name == "--shard") {
-            if (!parseShard(value, command.shard)) {
+            if (!parseShard(value, command.study.shard)) {
                 badValue(err, name, "K/N with 1 <= K <= N <= 1000000", value);
                 return fail();
             }
@@ -208,14 +211,14 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 badValue(err, name, "a whole number from 1 to 1024", value);
                 return fail();
             }
-            command.settings.threads = static_cast<unsigned>(whole);
+            command.study.engine.threads = static_cast<unsigned>(whole);
         }
     }
     command.dataDirs = os::directoryArguments(k, argc, argv);
     std::string target;
-    if (command.tablePath && *command.tablePath != "-" &&
-        os::outputKind(*command.tablePath, target) == os::OutputKind::Directory) {
-        diagnostics::directoryForFile(err, "--table", *command.tablePath);
+    if (command.study.tablePath && *command.study.tablePath != "-" &&
+        os::outputKind(*command.study.tablePath, target) == os::OutputKind::Directory) {
+        diagnostics::directoryForFile(err, "--table", *command.study.tablePath);
         return fail();
     }
     return command;
@@ -242,7 +245,7 @@ int runRatios(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 << " --help)" << std::endl;
             return kRatiosNoDirectory;
         }
-        status = runStudy(command, out, err);
+        status = runStudy(command.study, command.dataDirs, out, err);
         break;
     }
     out.flush();

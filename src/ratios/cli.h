@@ -2,27 +2,18 @@
 // directories whose graph files are turned into lambda and gamma files.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "ratios/graphfile.h"
-#include "ratios/network.h"
-#include "ratios/shard.h"
+#include "ratios/study.h"
 
 namespace smallworld::ratios {
 
 struct RatiosCommand {
     enum class Action { Run, Merge, Help, Version, Error };
     Action action = Action::Run;
-    std::string suffix = "_graph.txt";
-    GraphFormat format = GraphFormat::Matrix;
-    EdgeRule rule;
-    ReferenceSettings settings;
-    bool keepGoing = false;
-    std::optional<std::string> tablePath;
-    Shard shard;                      // the networks this run computes
+    StudySettings study;
     std::vector<std::string> dataDirs;  // or, for Merge, the output and the tables
 };
 

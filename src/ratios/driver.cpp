@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cmath>
 
-#include "diagnostics.h"
-#include "dirreader/dirreader.h"
-#include "numformat.h"
-#include "os.h"
-#include "table.h"
+#include "common/diagnostics.h"
+#include "common/dirreader.h"
+#include "common/numformat.h"
+#include "common/os.h"
+#include "common/table_text.h"
 
 namespace smallworld::ratios {
 namespace {
@@ -19,7 +19,7 @@ struct Outcome {
     bool analysed = false;  // ratios computed
     std::uint32_t nodes = 0;
     std::size_t edges = 0;
-    Ratios ratios;
+    engine::Ratios ratios;
     std::string status = "ok";
 };
 
@@ -55,24 +55,24 @@ namespace {
 
 // Reads, parses and prepares a job's graph; a refusal is named on err, and
 // so are the nodes left out of a largest component when it is analysed.
-Prepared loadNetwork(const GraphJob& job, const RatiosCommand& command, bool analysed, std::ostream& err) {
+engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err) {
     const std::string path = os::joinPath(job.directory, job.fileName);
     std::string bytes;
     std::string reason;
-    Prepared prepared;
+    engine::Prepared prepared;
     if (!readWholeFile(job.directory, job.fileName, bytes, reason)) {
         diagnostics::report(err, "can't read", path, reason);
         prepared.reason = "can't read: " + reason;
         return prepared;
     }
-    GraphRead read = parseGraph(bytes, command.format, command.rule);
+    GraphRead read = parseGraph(bytes, study.format, study.rule);
     if (!read.ok) {
         diagnostics::report(err, "refused", path, read.reason);
         prepared.reason = read.reason;
         return prepared;
     }
     const std::uint32_t nodes = read.graph.nodes;
-    prepared = prepareNetwork(std::move(read.graph), command.settings);
+    prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
     if (!prepared.ok) {
         diagnostics::report(err, "refused", path, prepared.reason);
     } else if (analysed && prepared.droppedNodes > 0) {
@@ -114,7 +114,7 @@ std::string ratioFile(double value) {
 }
 
 // Writes <net>_lambda.txt and <net>_gamma.txt; false when either failed.
-bool writeRatioFiles(const GraphJob& job, const Ratios& ratios, std::ostream& err) {
+bool writeRatioFiles(const GraphJob& job, const engine::Ratios& ratios, std::ostream& err) {
     os::Directory directory = os::openDirectory(job.directory);
     bool written = true;
     for (const auto& [suffix, value] : {std::pair{"_lambda.txt", ratios.lambda}, {"_gamma.txt", ratios.gamma}}) {
@@ -133,7 +133,7 @@ bool writeRatioFiles(const GraphJob& job, const Ratios& ratios, std::ostream& er
 }
 
 std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vector<Outcome>& outcomes,
-                             const RatiosCommand& command) {
+                             const StudySettings& study) {
     std::string table =
         "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
         "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\treferences\t"
@@ -159,10 +159,10 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
             table += '\t';
             appendTableNumber(table, known, value);
         }
-        table += '\t' + std::to_string(command.settings.references) + '\t' +
-                 std::to_string(command.settings.swapsPerEdge) + '\t';
+        table += '\t' + std::to_string(study.engine.references) + '\t' +
+                 std::to_string(study.engine.swapsPerEdge) + '\t';
         appendTableNumber(table, known, o.ratios.acceptedShare);
-        table += '\t' + std::to_string(command.settings.seed) + '\t';
+        table += '\t' + std::to_string(study.engine.seed) + '\t';
         appendTableField(table, o.status);
         table += '\n';
     }
@@ -201,12 +201,13 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
     return true;
 }
 
-int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err) {
+int runStudy(const StudySettings& study, const std::vector<std::string>& dataDirs, std::ostream& out,
+             std::ostream& err) {
     int status = kRatiosComplete;
     std::vector<GraphJob> jobs;
     bool anyListed = false;
-    for (const std::string& directory : command.dataDirs) {
-        if (listGraphFiles(directory, command.suffix, command.shard, jobs, err)) {
+    for (const std::string& directory : dataDirs) {
+        if (listGraphFiles(directory, study.suffix, study.shard, jobs, err)) {
             anyListed = true;
         } else {
             status = kRatiosNoDirectory;
@@ -217,9 +218,9 @@ int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err)
     // Without --keep-going every graph is checked before any reference is
     // made, and one refused stops the study.
     bool stopped = false;
-    if (!command.keepGoing) {
+    if (!study.keepGoing) {
         for (std::size_t k = 0; k < jobs.size(); ++k) {
-            const Prepared prepared = loadNetwork(jobs[k], command, false, err);
+            const engine::Prepared prepared = loadNetwork(jobs[k], study, false, err);
             if (!prepared.ok) {
                 outcomes[k].status = prepared.reason;
                 stopped = true;
@@ -240,23 +241,23 @@ int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err)
     }
 
     Progress progress;
-    progress.total = jobs.size() * command.settings.references;
+    progress.total = jobs.size() * study.engine.references;
     for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
         // Read again where it was checked: graphs are held one at a time.
-        const Prepared prepared = loadNetwork(jobs[k], command, true, err);
+        const engine::Prepared prepared = loadNetwork(jobs[k], study, true, err);
         Outcome& outcome = outcomes[k];
         if (!prepared.ok) {
             outcome.status = prepared.reason;
             status = std::max<int>(status, kRatiosRefused);
-            progress.done += command.settings.references;
+            progress.done += study.engine.references;
             continue;
         }
         outcome.nodes = prepared.graph.nodes;
         outcome.edges = prepared.graph.edges.size();
-        outcome.ratios = computeRatios(prepared.graph, jobs[k].network, command.settings,
+        outcome.ratios = engine::computeRatios(prepared.graph, jobs[k].network, study.engine,
                                        [&](std::size_t done, std::size_t) { progress.show(err, done); });
         outcome.analysed = true;
-        progress.done += command.settings.references;
+        progress.done += study.engine.references;
         if (!writeRatioFiles(jobs[k], outcome.ratios, err)) {
             outcome.status = "not written";
             status = std::max<int>(status, kRatiosNotWritten);
@@ -264,8 +265,8 @@ int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err)
     }
     progress.finish(err);
 
-    if (command.tablePath && anyListed) {
-        if (!writeTableText(*command.tablePath, formatStudyTable(jobs, outcomes, command), out, err)) {
+    if (study.tablePath && anyListed) {
+        if (!writeTableText(*study.tablePath, formatStudyTable(jobs, outcomes, study), out, err)) {
             status = std::max<int>(status, kRatiosNotWritten);
         }
     }

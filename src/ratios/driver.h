@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ratios/cli.h"
+#include "ratios/shard.h"
+#include "ratios/study.h"
 
 namespace smallworld::ratios {
 
@@ -35,8 +36,9 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
 // false with the system's reason.
 bool readWholeFile(const std::string& directory, const std::string& name, std::string& bytes, std::string& reason);
 
-// Runs the study of the command's data directories; the table, when asked
-// for, has a row per graph file.
-int runStudy(const RatiosCommand& command, std::ostream& out, std::ostream& err);
+// Runs the study of the data directories; the table, when asked for, has a
+// row per graph file.
+int runStudy(const StudySettings& study, const std::vector<std::string>& dataDirs, std::ostream& out,
+             std::ostream& err);
 
 }  // namespace smallworld::ratios

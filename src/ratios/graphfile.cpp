@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "readnumber.h"
+#include "common/textdecode.h"
 
 namespace smallworld::ratios {
 namespace {
@@ -105,10 +105,10 @@ bool isEdge(double weight, const EdgeRule& rule) {
 // density is asked for.
 struct Candidate {
     double weight;
-    Edge edge;
+    engine::Edge edge;
 };
 
-std::vector<Edge> keepEdges(std::vector<Candidate> candidates, std::uint32_t nodes, const EdgeRule& rule) {
+std::vector<engine::Edge> keepEdges(std::vector<Candidate> candidates, std::uint32_t nodes, const EdgeRule& rule) {
     if (rule.kind == EdgeRule::Kind::Density) {
         const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / 2.0;
         const auto wanted = static_cast<std::size_t>(std::floor(rule.value * pairs + 0.5));
@@ -119,7 +119,7 @@ std::vector<Edge> keepEdges(std::vector<Candidate> candidates, std::uint32_t nod
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& x, const Candidate& y) { return x.edge < y.edge; });
     }
-    std::vector<Edge> edges(candidates.size());
+    std::vector<engine::Edge> edges(candidates.size());
     std::transform(candidates.begin(), candidates.end(), edges.begin(),
                    [](const Candidate& candidate) { return candidate.edge; });
     return edges;
@@ -188,21 +188,21 @@ GraphRead parseMatrix(const std::vector<Line>& all, const EdgeRule& rule) {
     for (std::uint32_t i = 0; i < nodes; ++i) {
         for (std::uint32_t j = i + 1; j < nodes; ++j) {
             if (pattern[i * rows + j]) {
-                candidates.push_back(Candidate{ruled(weights[i * rows + j], rule), Edge{i, j}});
+                candidates.push_back(Candidate{ruled(weights[i * rows + j], rule), engine::Edge{i, j}});
             }
         }
     }
     GraphRead read;
     read.ok = true;
-    read.graph = makeGraph(nodes, keepEdges(std::move(candidates), nodes, rule));
+    read.graph = engine::makeGraph(nodes, keepEdges(std::move(candidates), nodes, rule));
     return read;
 }
 
 GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
     std::map<std::string_view, std::uint32_t> index;  // labels in the order they first come
     std::vector<std::string_view> labels;
-    std::map<Edge, double> weightOf;                  // the first weight of a repeated edge
-    std::vector<Edge> order;
+    std::map<engine::Edge, double> weightOf;                  // the first weight of a repeated edge
+    std::vector<engine::Edge> order;
     const auto nodeOf = [&](std::string_view label) {
         const auto [at, added] = index.emplace(label, static_cast<std::uint32_t>(labels.size()));
         if (added) {
@@ -250,7 +250,7 @@ GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
         if (u == v) {
             continue;  // a self-loop
         }
-        const Edge edge{std::min(u, v), std::max(u, v)};
+        const engine::Edge edge{std::min(u, v), std::max(u, v)};
         if (weightOf.emplace(edge, weight).second) {
             order.push_back(edge);
         }
@@ -261,7 +261,7 @@ GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
     const auto nodes = static_cast<std::uint32_t>(labels.size());
     std::vector<Candidate> candidates;
     std::sort(order.begin(), order.end());
-    for (const Edge& edge : order) {
+    for (const engine::Edge& edge : order) {
         const double weight = weightOf[edge];
         if (isEdge(weight, rule)) {
             candidates.push_back(Candidate{ruled(weight, rule), edge});
@@ -269,7 +269,7 @@ GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
     }
     GraphRead read;
     read.ok = true;
-    read.graph = makeGraph(nodes, keepEdges(std::move(candidates), nodes, rule));
+    read.graph = engine::makeGraph(nodes, keepEdges(std::move(candidates), nodes, rule));
     return read;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ratios/graph.h"
+#include "engine/graph.h"
 
 namespace smallworld::ratios {
 
@@ -26,7 +26,7 @@ struct EdgeRule {
 struct GraphRead {
     bool ok = false;
     std::string reason;  // why the file is refused: "line 3, column 2: ..."
-    Graph graph;
+    engine::Graph graph;
 };
 
 // text: the file's bytes (a byte-order mark and UTF-16 are decoded here).

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics.h"
-#include "os.h"
+#include "common/diagnostics.h"
+#include "common/os.h"
 #include "ratios/cli.h"
 
 int main(int argc, char** argv) {

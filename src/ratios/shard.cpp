@@ -4,7 +4,7 @@
 #include <charconv>
 #include <map>
 
-#include "ratios/random.h"
+#include "engine/random.h"
 
 namespace smallworld::ratios {
 namespace {
@@ -72,7 +72,7 @@ bool splitTable(const std::string& table, std::string& heading, std::vector<Row>
 }  // namespace
 
 bool inShard(std::string_view network, const Shard& shard) {
-    return hashName(network) % shard.count + 1 == shard.index;
+    return engine::hashName(network) % shard.count + 1 == shard.index;
 }
 
 bool parseShard(std::string_view text, Shard& shard) {

@@ -10,6 +10,7 @@
 
 #include "ratios/graphfile.h"
 
+using namespace smallworld::engine;
 using namespace smallworld::ratios;
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "pairing.h"
-#include "scan.h"
-#include "summary.h"
+#include "sigma/pairing.h"
+#include "sigma/scan.h"
+#include "sigma/summary.h"
 
 using namespace smallworld;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "numformat.h"
+#include "common/numformat.h"
 
 using smallworld::formatNumber;
 

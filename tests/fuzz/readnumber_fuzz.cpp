@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "readnumber.h"
+#include "sigma/readnumber.h"
 
 using namespace smallworld;
 

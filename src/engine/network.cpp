@@ -1,0 +1,83 @@
+#include "engine/network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "engine/parallel.h"
+#include "engine/paths.h"
+#include "engine/random.h"
+#include "engine/rewire.h"
+
+namespace smallworld::engine {
+namespace {
+
+// Mean and sample standard deviation, summed in index order.
+void meanAndSd(const std::vector<double>& values, double& mean, double& sd) {
+    mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    const double squares = std::accumulate(values.begin(), values.end(), 0.0, [mean](double sum, double value) {
+        return sum + (value - mean) * (value - mean);
+    });
+    sd = values.size() > 1 ? std::sqrt(squares / static_cast<double>(values.size() - 1)) : 0.0;
+}
+
+}  // namespace
+
+Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
+    Prepared prepared;
+    const Components components = findComponents(network);
+    if (components.sizes.size() > 1) {
+        if (!settings.largestComponent) {
+            prepared.reason = "disconnected: " + std::to_string(components.sizes.size()) +
+                              " components (--largest-component analyses the largest)";
+            return prepared;
+        }
+        // The largest; of equal ones, the one with the lowest node.
+        const auto largest = static_cast<std::uint32_t>(
+            std::max_element(components.sizes.begin(), components.sizes.end()) - components.sizes.begin());
+        prepared.droppedNodes = network.nodes - components.sizes[largest];
+        network = componentGraph(network, components, largest);
+    }
+    if (network.nodes < 4 || network.edges.size() < 2) {
+        prepared.reason = "too small to rewire: " + std::to_string(network.nodes) + " nodes, " +
+                          std::to_string(network.edges.size()) + " edges (at least 4 and 2)";
+        return prepared;
+    }
+    prepared.ok = true;
+    prepared.graph = std::move(network);
+    return prepared;
+}
+
+Ratios computeRatios(const Graph& g, const std::string& name, const ReferenceSettings& settings,
+                     const std::function<void(std::size_t, std::size_t)>& progress) {
+    Ratios ratios;
+    ratios.clustering = clustering(g, settings.clustering);
+    ratios.pathLength = meanPathLength(g);
+    const std::size_t count = settings.references;
+    std::vector<double> clusteringRand(count);
+    std::vector<double> pathLengthRand(count);
+    std::vector<std::uint64_t> swaps(count);
+    const std::uint64_t trials = static_cast<std::uint64_t>(settings.swapsPerEdge) * g.edges.size();
+    runParallel(
+        count, settings.threads,
+        [&](std::size_t k) {
+            Graph reference = g;
+            RandomStream random = referenceStream(settings.seed, name, k);
+            swaps[k] = rewire(reference, trials, random);
+            clusteringRand[k] = clustering(reference, settings.clustering);
+            pathLengthRand[k] = meanPathLength(reference);
+        },
+        [&](std::size_t done) { progress(done, count); }, settings.onHelperStart);
+    meanAndSd(clusteringRand, ratios.clusteringRandMean, ratios.clusteringRandSd);
+    meanAndSd(pathLengthRand, ratios.pathLengthRandMean, ratios.pathLengthRandSd);
+    ratios.gamma = ratios.clustering / ratios.clusteringRandMean;
+    ratios.lambda = ratios.pathLength / ratios.pathLengthRandMean;
+    ratios.sigma = ratios.gamma / ratios.lambda;
+    const std::uint64_t accepted = std::accumulate(swaps.begin(), swaps.end(), std::uint64_t{0});
+    ratios.acceptedShare =
+        trials == 0 ? 0.0 : static_cast<double>(accepted) / (static_cast<double>(trials) * static_cast<double>(count));
+    return ratios;
+}
+
+}  // namespace smallworld::engine

@@ -1,0 +1,52 @@
+// One network's small-world ratios: its clustering C and path length L
+// against those of random references with the same degrees.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/clustering.h"
+#include "engine/graph.h"
+
+namespace smallworld::engine {
+
+struct ReferenceSettings {
+    ClusteringKind clustering = ClusteringKind::AverageLocal;
+    std::uint32_t references = 100;
+    std::uint32_t swapsPerEdge = 10;
+    std::uint64_t seed = 1;
+    unsigned threads = 1;
+    bool largestComponent = false;
+    void (*onHelperStart)() = nullptr;  // called first on each helper thread
+};
+
+// The graph to analyse: the network, or its largest component; refused
+// (reason) when it is disconnected or too small to rewire.
+struct Prepared {
+    bool ok = false;
+    std::string reason;
+    std::uint32_t droppedNodes = 0;  // outside the largest component
+    Graph graph;
+};
+Prepared prepareNetwork(Graph network, const ReferenceSettings& settings);
+
+struct Ratios {
+    double clustering = 0;
+    double pathLength = 0;
+    double clusteringRandMean = 0;
+    double clusteringRandSd = 0;  // sample standard deviation over the references
+    double pathLengthRandMean = 0;
+    double pathLengthRandSd = 0;
+    double gamma = 0;             // C / mean C_rand
+    double lambda = 0;            // L / mean L_rand
+    double sigma = 0;             // gamma / lambda
+    double acceptedShare = 0;     // swaps made per swap trial
+};
+
+// The ratios of a prepared graph; reference k draws from the stream of
+// (seed, name, k). progress(done, total) is called as references end.
+Ratios computeRatios(const Graph& g, const std::string& name, const ReferenceSettings& settings,
+                     const std::function<void(std::size_t, std::size_t)>& progress);
+
+}  // namespace smallworld::engine

@@ -1,0 +1,151 @@
+#include "engine/paths.h"
+
+#include <algorithm>
+
+namespace smallworld::engine {
+namespace {
+
+// Each node's neighbours as sorted lists, as the sparse layout has them.
+struct NeighbourLists {
+    std::vector<std::size_t> offsets;
+    std::vector<std::uint32_t> neighbours;
+};
+
+NeighbourLists listsOf(const Graph& g) {
+    NeighbourLists lists{std::vector<std::size_t>(static_cast<std::size_t>(g.nodes) + 1),
+                         std::vector<std::uint32_t>(2 * g.edges.size())};
+    std::size_t filled = 0;
+    for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        const std::uint64_t* adjacent = row(g, u);
+        for (std::size_t w = 0; w < g.words; ++w) {
+            for (std::uint64_t bits = adjacent[w]; bits != 0; bits &= bits - 1) {
+                lists.neighbours[filled++] =
+                    static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(bits)));
+            }
+        }
+        lists.offsets[u + 1] = filled;
+    }
+    return lists;
+}
+
+// The sum of all distances, by a breadth-first search from kBatchWords * 64
+// sources at once, a bit per source (128 measured best of 64 to 512). A level
+// is, for each node, the union of its neighbours' frontiers less what it has:
+// pulled by every node that some source of the batch has not yet reached, or,
+// while the frontier's nodes have fewer neighbours in all than those nodes,
+// pushed from the frontier. Memory grows with the nodes, not their square.
+// On the 400-node benchmark graph 0.13 ms, against 0.25 ms for all sources at
+// once over bit-set rows and 1.2 ms for a search per source; pushing the first
+// levels took 5,000 nodes at 10 % from 159 to 89 ms and 100,000 nodes of mean
+// degree 20 from 16 to 9 s (bench/ratios_kernels_bench.cpp).
+constexpr std::size_t kBatchWords = 2;
+
+std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours) {
+    constexpr std::size_t W = kBatchWords;
+    const std::size_t cells = static_cast<std::size_t>(nodes) * W;
+    std::vector<std::uint64_t> reached(cells);
+    std::vector<std::uint64_t> frontier(cells);
+    std::vector<std::uint64_t> next(cells);
+    std::vector<char> done(nodes);
+    std::vector<std::uint32_t> frontierNodes;
+    std::uint64_t total = 0;  // exact: the result is the same on every platform
+    for (std::uint32_t first = 0; first < nodes; first += 64 * W) {
+        const std::size_t sources = std::min<std::size_t>(64 * W, nodes - first);
+        std::uint64_t all[W] = {};  // the bits of the batch's sources
+        for (std::size_t s = 0; s < sources; ++s) {
+            all[s / 64] |= std::uint64_t{1} << (s % 64);
+        }
+        std::fill(reached.begin(), reached.end(), 0);
+        std::fill(frontier.begin(), frontier.end(), 0);
+        std::fill(done.begin(), done.end(), 0);
+        for (std::size_t s = 0; s < sources; ++s) {
+            const std::size_t cell = (first + s) * W + s / 64;
+            reached[cell] = frontier[cell] = std::uint64_t{1} << (s % 64);
+        }
+        // The frontier's nodes and their degrees' sum, against the degrees of
+        // the nodes not yet reached by every source: the cost of a level
+        // pushed from the frontier and of one pulled by every such node.
+        frontierNodes.assign(sources, 0);
+        std::size_t frontierVolume = 0;
+        for (std::size_t s = 0; s < sources; ++s) {
+            frontierNodes[s] = static_cast<std::uint32_t>(first + s);
+            frontierVolume += offsets[first + s + 1] - offsets[first + s];
+        }
+        std::size_t activeVolume = offsets[nodes];
+        for (std::uint64_t distance = 1;; ++distance) {
+            const bool push = frontierVolume < activeVolume;  // the cheaper way
+            if (push) {
+                std::fill(next.begin(), next.end(), 0);
+                for (const std::uint32_t u : frontierNodes) {
+                    const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(u) * W;
+                    for (std::size_t k = offsets[u]; k < offsets[u + 1]; ++k) {
+                        std::uint64_t* out = next.data() + static_cast<std::size_t>(neighbours[k]) * W;
+                        for (std::size_t w = 0; w < W; ++w) {
+                            out[w] |= in[w];
+                        }
+                    }
+                }
+            }
+            std::uint64_t found = 0;
+            frontierNodes.clear();
+            frontierVolume = 0;
+            for (std::uint32_t v = 0; v < nodes; ++v) {
+                std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
+                if (done[v] != 0) {
+                    std::fill(out, out + W, 0);
+                    continue;
+                }
+                if (!push) {
+                    std::fill(out, out + W, 0);
+                    for (std::size_t k = offsets[v]; k < offsets[v + 1]; ++k) {
+                        const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(neighbours[k]) * W;
+                        for (std::size_t w = 0; w < W; ++w) {
+                            out[w] |= in[w];
+                        }
+                    }
+                }
+                std::uint64_t* have = reached.data() + static_cast<std::size_t>(v) * W;
+                bool full = true;
+                bool any = false;
+                for (std::size_t w = 0; w < W; ++w) {
+                    out[w] &= ~have[w];
+                    have[w] |= out[w];
+                    found += static_cast<std::uint64_t>(bitCount(out[w]));
+                    full = full && have[w] == all[w];
+                    any = any || out[w] != 0;
+                }
+                const std::size_t volume = offsets[v + 1] - offsets[v];  // v's degree
+                if (any) {
+                    frontierNodes.push_back(v);
+                    frontierVolume += volume;
+                }
+                if (full) {
+                    done[v] = 1;
+                    activeVolume -= volume;
+                }
+            }
+            if (found == 0) {
+                break;
+            }
+            total += found * distance;
+            frontier.swap(next);
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+double meanPathLength(const Graph& g) {
+    std::uint64_t total = 0;
+    if (g.layout == Layout::Sparse) {
+        total = sumOfDistances(g.nodes, g.offsets.data(), g.neighbours.data());
+    } else {
+        const NeighbourLists lists = listsOf(g);
+        total = sumOfDistances(g.nodes, lists.offsets.data(), lists.neighbours.data());
+    }
+    const double orderedPairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);
+    return orderedPairs == 0 ? 0.0 : static_cast<double>(total) / orderedPairs;
+}
+
+}  // namespace smallworld::engine

@@ -1,0 +1,13 @@
+// The characteristic path length of a connected graph: the mean
+// shortest-path length over all ordered pairs of distinct nodes.
+#pragma once
+
+#include "engine/graph.h"
+
+namespace smallworld::engine {
+
+// A breadth-first search from every node, a batch of sources at a time with
+// a bit per source; the sum of the distances is exact.
+double meanPathLength(const Graph& g);
+
+}  // namespace smallworld::engine

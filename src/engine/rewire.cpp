@@ -1,0 +1,192 @@
+#include "engine/rewire.h"
+
+#include <algorithm>
+
+namespace smallworld::engine {
+namespace {
+
+// Search state kept across the trials of one reference.
+struct Search {
+    // Bit sets.
+    std::vector<std::uint64_t> reached;
+    std::vector<std::uint64_t> frontier;
+    std::vector<std::uint64_t> next;
+    // Sparse: a node is marked by the side that reached it, marks of earlier
+    // searches being below firstMark. Two bytes a node, cleared every 32,767
+    // searches: 14 % faster swaps than four bytes at 100,000 nodes (the marks
+    // stay in a nearer cache).
+    std::vector<std::uint16_t> mark;
+    std::uint16_t firstMark = 0;
+    std::vector<std::uint32_t> levels[2];
+    std::vector<std::uint32_t> nextLevel;
+};
+
+Search makeSearch(const Graph& g) {
+    Search search;
+    if (g.layout == Layout::Sparse) {
+        search.mark.assign(g.nodes, 0);
+    } else {
+        search.reached.assign(g.words, 0);
+        search.frontier.assign(g.words, 0);
+        search.next.assign(g.words, 0);
+    }
+    return search;
+}
+
+// Level by level from a, a level being the neighbours of the last one not
+// reached before; b is reached when one of its neighbours is in the last
+// level, which one pass over b's row tells before that level is expanded.
+// So a common neighbour costs one pass over two rows, and a b at distance
+// three is found without expanding the second level, which on a sparse graph
+// holds most nodes (bench/ratios_bench.py: 2,000 nodes at 2 % density,
+// 1,830 ms a reference when b was looked for among the expanded levels).
+bool reachesInBitSets(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
+    const std::uint64_t* rowA = row(g, a);
+    const std::uint64_t* rowB = row(g, b);
+    const auto touchesB = [&](const std::vector<std::uint64_t>& level) {
+        for (std::size_t k = 0; k < g.words; ++k) {
+            if ((rowB[k] & level[k]) != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t k = 0; k < g.words; ++k) {
+        if ((rowA[k] & rowB[k]) != 0) {
+            return true;  // the usual case on a dense graph, and one pass over two rows
+        }
+    }
+    std::copy(rowA, rowA + g.words, search.frontier.begin());
+    std::copy(rowA, rowA + g.words, search.reached.begin());
+    search.reached[a / 64] |= std::uint64_t{1} << (a % 64);
+    for (;;) {
+        std::fill(search.next.begin(), search.next.end(), 0);
+        for (std::size_t w = 0; w < g.words; ++w) {
+            for (std::uint64_t bits = search.frontier[w]; bits != 0; bits &= bits - 1) {
+                const std::uint64_t* neighbours =
+                    row(g, static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(bits))));
+                for (std::size_t k = 0; k < g.words; ++k) {
+                    search.next[k] |= neighbours[k];
+                }
+            }
+        }
+        bool found = false;
+        for (std::size_t k = 0; k < g.words; ++k) {
+            search.next[k] &= ~search.reached[k];
+            search.reached[k] |= search.next[k];
+            found = found || search.next[k] != 0;
+        }
+        if (!found) {
+            return false;
+        }
+        search.frontier.swap(search.next);
+        if (touchesB(search.frontier)) {
+            return true;
+        }
+    }
+}
+
+// From a and from b at once, a level at a time on the side whose last level
+// is the smaller, until the two meet or one side runs out. When a swap cuts
+// the graph, the smaller part is the one exhausted, and when it does not,
+// the searches meet after about the square root of the nodes the search
+// from a alone would visit.
+bool reachesInSparse(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
+    // A common neighbour first, by a merge of the two sorted lists that ends
+    // at the first one: on a dense graph there are many, found after a few
+    // steps.
+    for (const std::uint32_t *x = firstNeighbour(g, a), *y = firstNeighbour(g, b);
+         x != endNeighbour(g, a) && y != endNeighbour(g, b);) {
+        if (*x == *y) {
+            return true;
+        }
+        if (*x < *y) {
+            ++x;
+        } else {
+            ++y;
+        }
+    }
+    if (search.firstMark > 65533) {
+        std::fill(search.mark.begin(), search.mark.end(), 0);
+        search.firstMark = 0;
+    }
+    const std::uint16_t sideMark[2] = {static_cast<std::uint16_t>(search.firstMark + 1),
+                                       static_cast<std::uint16_t>(search.firstMark + 2)};
+    search.firstMark = static_cast<std::uint16_t>(search.firstMark + 2);
+    search.mark[a] = sideMark[0];
+    search.mark[b] = sideMark[1];
+    search.levels[0].assign(1, a);
+    search.levels[1].assign(1, b);
+    for (;;) {
+        const int side = search.levels[0].size() <= search.levels[1].size() ? 0 : 1;
+        const std::uint16_t own = sideMark[side];
+        const std::uint16_t other = sideMark[1 - side];
+        search.nextLevel.clear();
+        for (const std::uint32_t u : search.levels[side]) {
+            for (const std::uint32_t* v = firstNeighbour(g, u); v != endNeighbour(g, u); ++v) {
+                const std::uint16_t seen = search.mark[*v];
+                if (seen == other) {
+                    return true;
+                }
+                if (seen != own) {
+                    search.mark[*v] = own;
+                    search.nextLevel.push_back(*v);
+                }
+            }
+        }
+        if (search.nextLevel.empty()) {
+            return false;
+        }
+        search.levels[side].swap(search.nextLevel);
+    }
+}
+
+bool reachesWith(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
+    return g.layout == Layout::Sparse ? reachesInSparse(g, a, b, search) : reachesInBitSets(g, a, b, search);
+}
+
+}  // namespace
+
+bool reaches(const Graph& g, std::uint32_t a, std::uint32_t b) {
+    Search search = makeSearch(g);
+    return reachesWith(g, a, b, search);
+}
+
+std::uint64_t rewire(Graph& g, std::uint64_t trials, RandomStream& random) {
+    const auto edgeCount = static_cast<std::uint32_t>(g.edges.size());
+    if (edgeCount < 2) {
+        return 0;
+    }
+    Search search = makeSearch(g);
+    std::uint64_t swaps = 0;
+    for (std::uint64_t trial = 0; trial < trials; ++trial) {
+        // The same three draws every trial, taken or not.
+        const std::uint32_t i = randomBelow(random, edgeCount);
+        const std::uint32_t j = randomBelow(random, edgeCount);
+        const bool flip = (nextRandom(random) >> 63) != 0;
+        if (i == j) {
+            continue;
+        }
+        const auto [a, b] = g.edges[i];
+        auto [c, d] = g.edges[j];
+        if (flip) {
+            std::swap(c, d);
+        }
+        if (a == c || a == d || b == c || b == d || hasEdge(g, a, d) || hasEdge(g, c, b)) {
+            continue;
+        }
+        swapEdgeEnds(g, a, b, c, d);
+        // The rest of the graph reaches one of a, b, c, d without the two
+        // removed edges, and c-b-...-a-d: connected exactly when a reaches b.
+        if (!reachesWith(g, a, b, search)) {
+            swapEdgeEnds(g, a, d, c, b);
+            continue;
+        }
+        g.edges[i] = Edge{std::min(a, d), std::max(a, d)};
+        g.edges[j] = Edge{std::min(c, b), std::max(c, b)};
+        ++swaps;
+    }
+    return swaps;
+}
+
+}  // namespace smallworld::engine

@@ -1,0 +1,25 @@
+// What a study is asked to do: which files are graphs and how they are read,
+// the references' settings, which networks this run takes, and where the
+// table goes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/network.h"
+#include "ratios/graphfile.h"
+#include "ratios/shard.h"
+
+namespace smallworld::ratios {
+
+struct StudySettings {
+    std::string suffix = "_graph.txt";
+    GraphFormat format = GraphFormat::Matrix;
+    EdgeRule rule;
+    engine::ReferenceSettings engine;
+    bool keepGoing = false;
+    std::optional<std::string> tablePath;
+    Shard shard;  // the networks this run computes
+};
+
+}  // namespace smallworld::ratios
