@@ -8,9 +8,7 @@
 // by text first and then lists on ("create"). "open", "rename" and "unlink"
 // take their *at forms too. "thread" fails pthread_create from its n-th call
 // on, as a process or memory limit would; "close" counts only descriptors
-// that were written to; action "SIGHUP" raises SIGHUP. The system's own
-// files under /proc (the tool reads its scheduler statistics there) are
-// neither counted nor failed. SMALLWORLD_CASEFOLD=SUFFIX makes names ending
+// that were written to; action "SIGHUP" raises SIGHUP. SMALLWORLD_CASEFOLD=SUFFIX makes names ending
 // in SUFFIX, in any case, one file whatever their case, as a file system that
 // ignores case would (for renames and status look-ups).
 #include <dirent.h>
@@ -147,24 +145,6 @@ std::string folded(int directory, const char* path) {
     return found;
 }
 
-// Descriptors of files under /proc, which the faults leave alone.
-std::atomic<bool> systemFile[4096];
-
-bool isSystemFile(const char* path) {
-    return std::strncmp(path, "/proc/", 6) == 0;
-}
-
-int markSystem(int fd) {
-    if (fd >= 0 && fd < 4096) {
-        systemFile[fd] = true;
-    }
-    return fd;
-}
-
-bool isSystemDescriptor(int fd) {
-    return fd >= 0 && fd < 4096 && systemFile[fd];
-}
-
 template <typename Function>
 Function next(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
@@ -191,9 +171,6 @@ int open(const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
-    if (isSystemFile(path)) {
-        return markSystem(real(path, flags, mode));
-    }
     if (strike(due("open", path))) {
         return -1;
     }
@@ -209,9 +186,6 @@ int openat(int directory, const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
-    if (isSystemFile(path)) {
-        return markSystem(real(directory, path, flags, mode));
-    }
     if (strike(due("open", path))) {
         return -1;
     }
@@ -220,7 +194,7 @@ int openat(int directory, const char* path, int flags, ...) {
 
 ssize_t read(int fd, void* buffer, size_t size) {
     static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
-    if (fd > 2 && !isSystemDescriptor(fd) && strike(due("read", nullptr))) {
+    if (fd > 2 && strike(due("read", nullptr))) {
         return -1;
     }
     return real(fd, buffer, size);
@@ -250,9 +224,6 @@ int fstat(int fd, struct stat* info) {
 
 int close(int fd) {
     static const auto real = next<int (*)(int)>("close");
-    if (fd >= 0 && fd < 4096) {
-        systemFile[fd] = false;
-    }
     if (fd > 2 && fd < 4096 && writtenTo[fd].exchange(false) && strike(due("close", nullptr))) {
         const int reason = errno;
         real(fd);  // the descriptor is gone, as after a failed close

@@ -6,6 +6,7 @@
 #include "engine/graph.h"
 #include "engine/network.h"
 #include "engine/paths.h"
+#include "engine/rewire.h"
 
 using namespace smallworld::engine;
 
@@ -40,17 +41,36 @@ TEST(GraphMeasures, KnownGraphs) {
     }
 }
 
-TEST(GraphMeasures, DisconnectedAndTinyNetworksAreRefused) {
-    const Graph twoTriangles = makeGraph(7, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}, {5, 6}});
-    const Prepared refused = prepareNetwork(twoTriangles, {});
+TEST(GraphMeasures, DisconnectedTinyAndRigidNetworksAreRefused) {
+    const Graph triangleAndPath = makeGraph(8, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}});
+    const Prepared refused = prepareNetwork(triangleAndPath, {});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.reason, "disconnected: 2 components (--largest-component analyses the largest)");
     ReferenceSettings largest;
     largest.largestComponent = true;
-    const Prepared kept = prepareNetwork(twoTriangles, largest);
+    const Prepared kept = prepareNetwork(triangleAndPath, largest);
     ASSERT_TRUE(kept.ok) << kept.reason;
     EXPECT_EQ(kept.droppedNodes, 3u);
-    EXPECT_EQ(kept.graph.edges, (std::vector<Edge>{{0, 1}, {1, 2}, {0, 2}, {2, 3}}));
+    EXPECT_EQ(kept.graph.edges, (std::vector<Edge>{{0, 1}, {1, 2}, {2, 3}, {3, 4}}));
     EXPECT_EQ(prepareNetwork(makeGraph(3, {{0, 1}, {1, 2}}), {}).reason,
               "too small to rewire: 3 nodes, 2 edges (at least 4 and 2)");
+    // Graphs whose degrees fix every edge have no random reference: no swap
+    // can change them, and a reference equal to the graph would report
+    // sigma 1 as a finding.
+    const std::string rigid =
+        "no random reference: the degrees allow no other graph (a star, or a threshold graph), so no swap can change it";
+    const std::pair<Graph, std::string> cases[] = {
+        {makeGraph(5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}),
+         "complete: every pair of nodes is an edge, so no swap can make a random reference (a weighted matrix "
+         "needs --density or --threshold)"},
+        {makeGraph(5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}), rigid},
+        {makeGraph(4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}}), rigid},  // a triangle with a tail
+        {makeGraph(5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}}), rigid},
+        {makeGraph(4, {{0, 1}, {1, 2}, {2, 3}}), ""},            // a path: a swap makes 0-2, 1-3
+        {makeGraph(4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}), ""},    // a square: its diagonals
+    };
+    for (const auto& [graph, reason] : cases) {
+        EXPECT_EQ(anySwapPossible(graph), reason.empty()) << reason;
+        EXPECT_EQ(prepareNetwork(graph, {}).reason, reason);
+    }
 }

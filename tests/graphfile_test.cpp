@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace smallworld::engine;
 using namespace smallworld::ratios;
 
@@ -29,6 +31,22 @@ TEST(GraphFile, MatricesAsEachWriterWritesThem) {
         {"pandas to_csv with numeric labels", ",a,b,c,d\na,0,1,1,0\nb,1,0,1,0\nc,1,1,0,1\nd,0,0,1,0\n"},
         {"tabs, a diagonal that is ignored and blank lines", "5\t1\t1\t0\n\n1\t5\t1\t0\n1\t1\t5\t1\n0\t0\t1\t5\n\n"},
         {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" "0 1 1 0\n1 0 1 0\n1 1 0 1\n0 0 1 0\n"},
+        {"R write.table(col.names = FALSE): row labels alone", "\"1\" 0 1 1 0\n\"2\" 1 0 1 0\n\"3\" 1 1 0 1\n\"4\" 0 0 1 0\n"},
+        {"pandas to_csv(header=False): its index alone", "0,0.0,1.0,1.0,0.0\n1,1.0,0.0,1.0,0.0\n2,1.0,1.0,0.0,1.0\n"
+                                                          "3,0.0,0.0,1.0,0.0\n"},
+        {"pandas DataFrame(C).to_csv(): an empty corner, numbers as labels",
+         ",0,1,2,3\n0,0.0,1.0,1.0,0.0\n1,1.0,0.0,1.0,0.0\n2,1.0,1.0,0.0,1.0\n3,0.0,0.0,1.0,0.0\n"},
+        {"a named index column", "region,a,b,c,d\na,0,1,1,0\nb,1,0,1,0\nc,1,1,0,1\nd,0,0,1,0\n"},
+        {"atlas labels with spaces, tab-separated",
+         "\tLeft Frontal Pole\tRight Frontal Pole\tLeft Insula\tRight Insula\nLeft Frontal Pole\t0\t1\t1\t0\n"
+         "Right Frontal Pole\t1\t0\t1\t0\nLeft Insula\t1\t1\t0\t1\nRight Insula\t0\t0\t1\t0\n"},
+        {"atlas labels with spaces, quoted", "\"Left Pole\" \"Right Pole\" \"C\" \"D\"\n\"Left Pole\" 0 1 1 0\n"
+                                             "\"Right Pole\" 1 0 1 0\n\"C\" 1 1 0 1\n\"D\" 0 0 1 0\n"},
+        {"a NaN diagonal (nilearn)", "nan 1 1 0\n1 nan 1 0\n1 1 nan 1\n0 0 1 NaN\n"},
+        {"decimal commas between semicolons", "0;1;0,5;0\n1;0;1;0\n0,5;1;0;1\n0;0;1;0\n"},
+        {"decimal commas between blanks", "0 1 0,5 0\n1 0 1 0\n0,5 1 0 1\n0 0 1 0\n"},
+        {"CR line ends alone (old Mac)", "0 1 1 0\r1 0 1 0\r1 1 0 1\r0 0 1 0\r"},
+        {"a trailing separator on each line", "0,1,1,0,\n1,0,1,0,\n1,1,0,1,\n0,0,1,0,\n"},
         {"UTF-16 with its byte-order mark",
          [] {
              std::string text = "\xFF\xFE";
@@ -54,6 +72,103 @@ TEST(GraphFile, EdgeListsAsNetworkxAndIgraphWriteThem) {
     ASSERT_TRUE(list.ok) << list.reason;
     EXPECT_EQ(list.graph.nodes, 4u);
     EXPECT_EQ(list.graph.edges, (std::vector<Edge>{{0, 1}, {0, 2}, {1, 2}, {2, 3}}));
+}
+
+TEST(GraphFile, EdgeListsWithHeadersIndexesAndNamesWithSpaces) {
+    const std::vector<Edge> path = {{0, 1}, {1, 2}, {2, 3}};
+    const std::pair<const char*, std::string> writers[] = {
+        {"pandas to_csv with its index", ",source,target\n0,a,b\n1,b,c\n2,c,d\n"},
+        {"a header of column names", "source,target\na,b\nb,c\nc,d\n"},
+        {"a header with a weight", "source target weight\na b 1\nb c 2\nc d 0.5\n"},
+        {"networkx write_edgelist(delimiter=','), names with spaces", "New York,Boston,{}\nBoston,Lake Placid,{}\n"
+                                                                      "Lake Placid,Old Forge,{'weight': 2}\n"},
+        {"networkx write_edgelist(delimiter='\\t'), names with spaces", "New York\tBoston\nBoston\tLake Placid\n"
+                                                                       "Lake Placid\tOld Forge\n"},
+        {"igraph write_ncol", "0 1\n1 2\n2 3\n"},
+    };
+    for (const auto& [writer, text] : writers) {
+        const GraphRead read = parseGraph(text, GraphFormat::EdgeList, {});
+        ASSERT_TRUE(read.ok) << writer << ": " << read.reason;
+        EXPECT_EQ(read.graph.nodes, 4u) << writer;
+        EXPECT_EQ(read.graph.edges, path) << writer;
+    }
+    // Told, not guessed: a first line of labels that name no column.
+    ReadSettings told;
+    told.format = GraphFormat::EdgeList;
+    told.header = Header::Yes;
+    const GraphRead read = readGraph(piecesOf("from_node to_node\na b\nb c\nc d\n"), told);
+    ASSERT_TRUE(read.ok) << read.reason;
+    EXPECT_EQ(read.graph.edges, path);
+}
+
+TEST(GraphFile, LabelsAndDelimiterWhereDetectionCannotDecide) {
+    // A header of numbers without a corner: only --labels tells it from data.
+    const std::string text = "1 2 3 4\n0 1 1 0\n1 0 1 0\n1 1 0 1\n0 0 1 0\n";
+    EXPECT_FALSE(parseGraph(text, GraphFormat::Matrix, {}).ok);
+    ReadSettings told;
+    told.labels = Labels::Columns;
+    const GraphRead read = readGraph(piecesOf(text), told);
+    ASSERT_TRUE(read.ok) << read.reason;
+    EXPECT_EQ(read.graph.edges, (std::vector<Edge>{{0, 1}, {0, 2}, {1, 2}, {2, 3}}));
+    // Blanks inside fields, separated by semicolons that detection would
+    // also find; a delimiter told overrides.
+    ReadSettings blanks;
+    blanks.delimiter = Delimiter::Whitespace;
+    EXPECT_FALSE(readGraph(piecesOf("0;1 1;0\n"), blanks).ok);
+}
+
+TEST(GraphFile, NumpyArrays) {
+    // np.save of the triangle with a tail in several element types, byte
+    // orders and layouts, and of a stack of two such matrices.
+    const double cells[16] = {0, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0};
+    const auto npy = [&](const std::string& descr, bool fortran, const std::string& shape, int copies) {
+        std::string header = "{'descr': '" + descr + "', 'fortran_order': " + (fortran ? "True" : "False") +
+                             ", 'shape': " + shape + ", }";
+        header.resize(118 - 1, ' ');
+        header += '\n';
+        std::string bytes = std::string("\x93NUMPY\x01\x00", 8) + std::string(1, static_cast<char>(header.size())) +
+                            std::string(1, '\0') + header;
+        const bool big = descr[0] == '>';
+        const std::size_t size = static_cast<std::size_t>(descr[2] - '0');
+        for (int copy = 0; copy < copies; ++copy) {
+            for (int k = 0; k < 16; ++k) {
+                unsigned char item[8] = {};
+                if (descr[1] == 'f' && size == 8) {
+                    std::memcpy(item, &cells[k], 8);
+                } else if (descr[1] == 'f') {
+                    const float value = static_cast<float>(cells[k]);
+                    std::memcpy(item, &value, 4);
+                } else {
+                    item[0] = static_cast<unsigned char>(cells[k]);
+                }
+                for (std::size_t b = 0; b < size; ++b) {
+                    bytes += static_cast<char>(item[big ? size - 1 - b : b]);
+                }
+            }
+        }
+        return bytes;
+    };
+    const std::vector<Edge> expected = {{0, 1}, {0, 2}, {1, 2}, {2, 3}};
+    for (const std::string descr : {"<f8", ">f8", "<f4", "|b1", "<i8", ">i4", "|u1"}) {
+        for (const bool fortran : {false, true}) {
+            const GraphRead read = parseGraph(npy(descr, fortran, "(4, 4)", 1), GraphFormat::EdgeList, {});
+            ASSERT_TRUE(read.ok) << descr << ": " << read.reason;
+            EXPECT_EQ(read.graph.edges, expected) << descr;
+        }
+    }
+    const std::string stack = npy("<f8", false, "(2, 4, 4)", 2);
+    for (const std::uint64_t slice : {0, 1}) {
+        const GraphRead read = readGraph(piecesOf(stack), {}, slice);
+        ASSERT_TRUE(read.ok) << read.reason;
+        EXPECT_EQ(read.graph.edges, expected);
+    }
+    EXPECT_EQ(readGraph(piecesOf(stack), {}, 2).reason, ".npy: no slice 2 in 2");
+    EXPECT_EQ(parseGraph(npy("<f8", false, "(4, 3)", 1), GraphFormat::Matrix, {}).reason,
+              ".npy: an array of shape (4, 3), not a square matrix (n, n) or a stack of them (subjects, n, n)");
+    EXPECT_EQ(parseGraph(npy("<c8", false, "(4, 4)", 1), GraphFormat::Matrix, {}).reason,
+              ".npy: elements of type '<c8', not booleans, integers or 32- or 64-bit floats");
+    EXPECT_EQ(parseGraph(npy("<f8", false, "(4, 4)", 1).substr(0, 200), GraphFormat::Matrix, {}).reason,
+              ".npy: the file ends after 9 of 16 cells");
 }
 
 TEST(GraphFile, WeightsBecomeEdgesByTheRule) {
@@ -83,26 +198,44 @@ TEST(GraphFile, WeightsBecomeEdgesByTheRule) {
 }
 
 TEST(GraphFile, RefusalsNameTheLineAndColumn) {
+    const std::string hint = " (--labels says where a matrix's labels are, --delimiter what separates its values)";
     const std::pair<std::string, std::string> cases[] = {
         {"", "no matrix: the file holds no data"},
         {"# only a comment\n", "no matrix: the file holds no data"},
         {"a b c\n", "no matrix: the file holds only a header"},
-        {"0 1 1\n1 0\n1 1 0\n", "line 2, column 3: a ragged row: 2 values where line 1 has 3"},
-        {"0 1 1\n1 0 1\n", "not a square matrix: 2 rows of 3 values"},
+        {"0 1 1\n1 0\n1 1 0\n", "line 2, column 3: a ragged row: 2 values where 3 are due"},
+        {"0 1 1 1\n1 0 1 1\n", "not a square matrix: 2 rows of 4 values" + hint},
+        {"0.5 1 1\n1 0 1\n",
+         "not a square matrix: 2 rows of 3 values, and column 1 is not the rows' labels (line 1 has \"0.5\")" + hint},
         {"0 1 1\n1 0 x1\n1 1 0\n", "line 2, column 3: not a number: \"x1\""},
-        {"0 1 1\n1 0 1,5\n1 1 0\n", "line 2, column 4: a ragged row: 4 values where line 1 has 3"},
+        {"0 1 1\n1 0 1 5\n1 1 0\n", "line 2, column 4: a ragged row: 4 values where 3 are due"},
         {"0 1 NaN\n1 0 1\n1 1 0\n", "line 1, column 3: a NaN weight"},
         {"0 1 0\n1 0 1\n1 1 0\n", "not symmetric: row 1, column 3 is no edge, row 3, column 1 is not"},
         {std::string("1\0 \0", 4), "line 1: a NUL byte: not text (UTF-16 without a byte-order mark?)"},
+        // One odd field in line 1 makes no header of it.
+        {"0 1 NA 0\n1 0 1 0\nNA 1 0 1\n0 0 1 0\n",
+         "line 1, column 3: a missing value: \"NA\" (if line 1 is a header, --labels columns says so)"},
+        {"0 1 1e400\n1 0 1\n1 1 0\n",
+         "line 1, column 3: number out of range: \"1e400\" (if line 1 is a header, --labels columns says so)"},
+        {"0 1 1e-400\n1 0 1\n1 1 0\n",
+         "line 1, column 3: number out of range: \"1e-400\" (if line 1 is a header, --labels columns says so)"},
+        {"0 0x1p3 1\n0x1p3 0 1\n1 1 0\n",
+         "line 1, column 2: not a number: \"0x1p3\" (if line 1 is a header, --labels columns says so)"},
+        {"0 1 1.#INF\n1 0 1\n1 1 0\n",
+         "line 1, column 3: not a number: \"1.#INF\" (if line 1 is a header, --labels columns says so)"},
+        {"0 \"0 1\n1 0 1\n1 1 0\n", "not a square matrix: 3 rows of 2 values" + hint},
     };
     for (const auto& [text, reason] : cases) {
         const GraphRead read = parseGraph(text, GraphFormat::Matrix, {});
         EXPECT_FALSE(read.ok) << reason;
         EXPECT_EQ(read.reason, reason);
     }
-    EXPECT_EQ(parseGraph("a b x\n", GraphFormat::EdgeList, {}).reason, "line 1, column 3: not a number: \"x\"");
+    EXPECT_EQ(parseGraph("a b x\n", GraphFormat::EdgeList, {}).reason,
+              "line 1, column 3: not a number: \"x\" (if line 1 is a header, --header says so)");
+    EXPECT_EQ(parseGraph("a b 1\nb c x\n", GraphFormat::EdgeList, {}).reason, "line 2, column 3: not a number: \"x\"");
     EXPECT_EQ(parseGraph("a\n", GraphFormat::EdgeList, {}).reason,
               "line 1, column 2: an edge is \"u v\" or \"u v w\", not 1 fields");
     EXPECT_EQ(parseGraph("\n# none\n", GraphFormat::EdgeList, {}).reason, "no edge list: the file holds no edge");
-    EXPECT_EQ(parseGraph("a b \"\"\n", GraphFormat::EdgeList, {}).reason, "line 1, column 3: not a number: \"\"");
+    EXPECT_EQ(parseGraph("a b 1\na c \"\"\n", GraphFormat::EdgeList, {}).reason,
+              "line 2, column 3: an empty field: \"\"");
 }

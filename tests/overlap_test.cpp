@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/filecalltime.h"
+
 using namespace smallworld;
 
 namespace {
@@ -89,6 +91,7 @@ TEST(Overlap, SlowItemsGoOverToThePoolAndFastOnesStayOnTheCallingThread) {
             200,
             [&](std::size_t) {
                 if (slow) {
+                    const os::TimedFileCall call;  // a file call that waits on a server
                     std::this_thread::sleep_for(2 * kSlowItem);
                 }
                 otherThreads += std::this_thread::get_id() != caller ? 1 : 0;
@@ -116,9 +119,6 @@ TEST(Overlap, NoWorkNoThreads) {
 // Items that compute while other busy threads hold the CPUs are slow, but
 // they do not wait on anything that threads could overlap.
 TEST(Overlap, ItemsHeldOffABusyCpuStayOnTheCallingThread) {
-#ifndef __linux__
-    GTEST_SKIP() << "only Linux counts the time a thread spends ready to run";
-#endif
     const ThreadsSetting probing("");
     std::atomic<bool> done{false};
     std::vector<std::thread> spinners;
@@ -134,7 +134,7 @@ TEST(Overlap, ItemsHeldOffABusyCpuStayOnTheCallingThread) {
     runInOrder<int>(
         kProbeItems + 4,
         [&](std::size_t) {
-            // About a third of this on the CPU, the rest ready but held off.
+            // Part of this on the CPU, the rest ready but held off it.
             const auto until = std::chrono::steady_clock::now() + 6 * kSlowItem;
             while (std::chrono::steady_clock::now() < until) {
             }

@@ -93,7 +93,7 @@ TEST(Ratios, RefusalsAreNamedAndStopTheStudyBeforeAnyReference) {
     };
     const Case cases[] = {
         {"an empty file", "", "no matrix: the file holds no data"},
-        {"a ragged row", "0 1 1 1\n1 0 1\n1 1 0 1\n1 1 1 0\n", "line 2, column 4: a ragged row: 3 values where line 1 has 4"},
+        {"a ragged row", "0 1 1 1\n1 0 1\n1 1 0 1\n1 1 1 0\n", "line 2, column 4: a ragged row: 3 values where 4 are due"},
         {"a word", "0 1 1 1\n1 0 1 1\n1 1 0 x\n1 1 1 0\n", "line 3, column 4: not a number: \"x\""},
         {"a NaN", "0 1 1 1\n1 0 1 1\n1 1 0 nan\n1 1 1 0\n", "line 3, column 4: a NaN weight"},
         {"not symmetric", "0 1 1 1\n1 0 1 1\n1 1 0 0\n1 1 1 0\n",
@@ -101,6 +101,13 @@ TEST(Ratios, RefusalsAreNamedAndStopTheStudyBeforeAnyReference) {
         {"two components", "0 1 0 0 0\n1 0 0 0 0\n0 0 0 1 1\n0 0 1 0 1\n0 0 1 1 0\n",
          "disconnected: 2 components (--largest-component analyses the largest)"},
         {"too small", "0 1 1\n1 0 1\n1 1 0\n", "too small to rewire: 3 nodes, 3 edges (at least 4 and 2)"},
+        {"an unthresholded correlation matrix: every pair an edge",
+         "1 .5 -.2 .1\n.5 1 .3 -.4\n-.2 .3 1 .2\n.1 -.4 .2 1\n",
+         "complete: every pair of nodes is an edge, so no swap can make a random reference (a weighted matrix "
+         "needs --density or --threshold)"},
+        {"a star", "0 1 1 1\n1 0 0 0\n1 0 0 0\n1 0 0 0\n",
+         "no random reference: the degrees allow no other graph (a star, or a threshold graph), so no swap can "
+         "change it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,11 +139,11 @@ TEST(Ratios, RefusalsAreNamedAndStopTheStudyBeforeAnyReference) {
     }
     // The largest component, when asked for, with what was dropped.
     Workspace w;
-    writeFile(w.data / "two_graph.txt", "a b\nb c\nc d\nd a\na c\nx y\n");
+    writeFile(w.data / "two_graph.txt", "a b\nb c\nc d\nd e\ne a\na c\nx y\n");
     const ToolRun run = w.run({"--format", "edges", "--largest-component", "--references", "4", "data"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "smallworld-ratios: " + joined("data", "two_graph.txt") +
-                           ": its largest component analysed, 2 of 6 nodes dropped\n");
+                           ": its largest component analysed, 2 of 7 nodes dropped\n");
     EXPECT_TRUE(fs::exists(w.data / "two_lambda.txt"));
 }
 
@@ -154,6 +161,21 @@ TEST(Ratios, ABadCommandLineRunsNothing) {
         {{"--format", "csv", "data"}, "smallworld-ratios: option '--format' needs 'matrix' or 'edges', not 'csv'\n" + tryHelp},
         {{"--seed"}, "smallworld-ratios: option '--seed' needs a value, not ''\n" + tryHelp},
         {{"--table", "data", "data"}, "smallworld-ratios: option '--table' needs a file name, not the directory data\n" + tryHelp},
+        {{"--density", "0.1", "--threshold", "0.5", "data"},
+         "smallworld-ratios: options '--density' and '--threshold' both say which weights are edges: give one\n" + tryHelp},
+        {{"--seed", "1", "--seed=2", "data"}, "smallworld-ratios: option '--seed' is given twice\n" + tryHelp},
+        {{"-j", "1", "--jobs", "2", "data"}, "smallworld-ratios: option '--jobs' is given twice\n" + tryHelp},
+        {{"--suffix", "", "data"},
+         "smallworld-ratios: option '--suffix' needs a suffix that graph files' names end in, not ''\n" + tryHelp},
+        {{"--suffix=", "data"}, "smallworld-ratios: option '--suffix' needs a value, not ''\n" + tryHelp},
+        {{"--header", "data"},
+         "smallworld-ratios: option '--header' is for edge lists (--format edges); a matrix's labels are --labels\n" +
+             tryHelp},
+        {{"--format", "edges", "--labels", "rows", "data"},
+         "smallworld-ratios: option '--labels' is for matrices; an edge list's header is --header\n" + tryHelp},
+        {{"--delimiter", "pipe", "data"},
+         "smallworld-ratios: option '--delimiter' needs 'auto', 'tab', 'comma', 'semicolon' or 'space', not 'pipe'\n" +
+             tryHelp},
     };
     for (const Case& c : cases) {
         Workspace w;
@@ -169,6 +191,65 @@ TEST(Ratios, ABadCommandLineRunsNothing) {
     EXPECT_NE(help.out.find("--largest-component"), std::string::npos);
     EXPECT_EQ(w.run({"--version"}).out, std::string("smallworld-ratios ") + SMALLWORLD_VERSION + "\n");
     EXPECT_EQ(w.run({"missing"}).status, 1);
+}
+
+// Refused before anything runs: outputs that would replace a graph file of
+// the run, and a run with no graph file at all.
+TEST(Ratios, NoInputIsWrittenOverAndNoGraphIsNoSuccess) {
+    Workspace w;
+    writeFile(w.data / "x_lambda.txt", ringMatrix(10));
+    writeFile(w.data / "x_graph.txt", ringMatrix(10));
+    const ToolRun suffix = w.run({"--suffix", "_lambda.txt", "--references", "2", "data"});
+    EXPECT_EQ(suffix.status, 1);
+    EXPECT_EQ(suffix.err, "smallworld-ratios: " + joined("data", "x_lambda.txt") +
+                              " is a graph file of this run, which network x's ratio would replace (choose another "
+                              "--suffix); nothing was computed\n");
+    EXPECT_EQ(readFile(w.data / "x_lambda.txt"), ringMatrix(10));
+    const std::string table = joined("data", "x_graph.txt");
+    const ToolRun tabled = w.run({"--references", "2", "--table", table, "data"});
+    EXPECT_EQ(tabled.status, 1);
+    EXPECT_EQ(tabled.err, "smallworld-ratios: --table " + table + " is a graph file of this run; nothing was computed\n");
+    EXPECT_EQ(readFile(w.data / "x_graph.txt"), ringMatrix(10));
+    EXPECT_FALSE(fs::exists(w.data / "x_gamma.txt"));
+
+    Workspace empty;
+    const ToolRun none = empty.run({"--table", "t.tsv", "data"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "smallworld-ratios: no graph file (a name ending in _graph.txt) in data\n");
+    // A shard that holds none of the networks is no failure.
+    const ToolRun shard = w.run({"--shard", "1/1000", "--suffix", "_graph.txt", "data"});
+    EXPECT_EQ(shard.status, 0) << shard.err;
+}
+
+// A numpy stack of matrices, as np.save writes a cohort: one network a
+// slice, named after the file and the slice's number.
+TEST(Ratios, ANumpyStackIsOneNetworkASlice) {
+    Workspace w;
+    const std::string ring = ringMatrix(12);
+    std::string cells;
+    for (const char c : ring) {
+        if (c == '0' || c == '1') {
+            cells += c;
+        }
+    }
+    std::string header = "{'descr': '|u1', 'fortran_order': False, 'shape': (11, 12, 12), }";
+    header.resize(117, ' ');
+    header += '\n';
+    std::string npy = std::string("\x93NUMPY\x01\x00", 8) + static_cast<char>(header.size()) + '\0' + header;
+    for (int slice = 0; slice < 11; ++slice) {
+        for (const char c : cells) {
+            npy += static_cast<char>(c - '0');
+        }
+    }
+    writeFile(w.data / "cohort_graph.npy", npy);
+    const ToolRun run = w.run({"--suffix", "_graph.npy", "--references", "2", "--table", "-", "data"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = tableRows(run.out);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(field(rows[0], 1), "cohort_00");
+    EXPECT_EQ(field(rows[10], 1), "cohort_10");
+    EXPECT_EQ(field(rows[3], 2), "12");
+    EXPECT_TRUE(fs::exists(w.data / "cohort_10_lambda.txt"));
 }
 
 TEST(Ratios, AFileThatCannotBeWritten) {

@@ -148,11 +148,10 @@ void guardProcess();
 // no more threads than this write at the same time.
 constexpr std::size_t kTemporarySlots = 64;
 
-// The time the calling thread has spent on a CPU or ready for one, to tell
-// waiting on a file system from working: a thread held off the CPU by
-// another busy process is not waiting. Where the system keeps no count of
-// the time spent ready (Windows), the CPU time alone.
-std::chrono::nanoseconds threadRunnableTime();
+// The time the calling thread has spent inside this seam's file calls, to
+// tell waiting on a file system from computing or from being held off a
+// busy CPU.
+std::chrono::nanoseconds threadFileTime();
 
 // How many more descriptors the process may open (a large number where the
 // limit is far away), so that helper threads do not run it out.

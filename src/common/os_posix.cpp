@@ -13,6 +13,7 @@
 #include <ctime>
 #include <thread>
 
+#include "common/filecalltime.h"
 #include "common/os.h"
 
 namespace smallworld::os {
@@ -188,29 +189,6 @@ void keepPermissions(int directory, const std::string& name, int fd) {
 
 }  // namespace
 
-std::chrono::nanoseconds threadRunnableTime() {
-    // Linux's scheduler statistics: the time on a CPU, then the time spent
-    // runnable in a queue while others held the CPUs.
-    const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char text[128];
-        const ssize_t got = ::read(fd, text, sizeof text - 1);
-        ::close(fd);
-        unsigned long long running = 0;
-        unsigned long long queued = 0;
-        if (got > 0) {
-            text[got] = '\0';
-            if (std::sscanf(text, "%llu %llu", &running, &queued) == 2) {
-                return std::chrono::nanoseconds(static_cast<std::int64_t>(running + queued));
-            }
-        }
-    }
-    // Elsewhere the CPU time alone.
-    struct ::timespec used {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
-}
-
 std::size_t freeDescriptors() {
     // Counting the open ones is quick while the limit is low, and only then
     // does the count matter.
@@ -260,6 +238,7 @@ Directory workingDirectory() {
 }
 
 Directory openDirectory(const std::string& path) {
+    const TimedFileCall timed;
 #ifdef O_PATH
     const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
@@ -278,6 +257,7 @@ void closeDirectory(Directory& directory) {
 
 bool openRegularFile(const Directory& directory, const std::string& name, InputFile& file,
                      std::string& reason) {
+    const TimedFileCall timed;
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = openWaitingForDescriptor([&] {
         return ::openat(static_cast<int>(directory.handle), reachable(directory, name).c_str(),
@@ -304,6 +284,7 @@ bool openRegularFile(const Directory& directory, const std::string& name, InputF
 }
 
 std::ptrdiff_t readFile(InputFile& file, char* buffer, std::size_t size) {
+    const TimedFileCall timed;
     for (;;) {
         const ssize_t count = ::read(static_cast<int>(file.handle), buffer, size);
         if (count >= 0 || errno != EINTR) {
@@ -313,11 +294,13 @@ std::ptrdiff_t readFile(InputFile& file, char* buffer, std::size_t size) {
 }
 
 void closeFile(InputFile& file) {
+    const TimedFileCall timed;
     ::close(static_cast<int>(file.handle));
     file.handle = -1;
 }
 
 ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content) {
+    const TimedFileCall timed;
     const int at = static_cast<int>(directory.handle);
     const std::string target = reachable(directory, name);
     ReplaceOutcome outcome{false, {}, {}, {}};
@@ -351,6 +334,7 @@ ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, 
 }
 
 bool sameFile(const Directory& directory, const std::string& a, const std::string& b) {
+    const TimedFileCall timed;
     const int at = static_cast<int>(directory.handle);
     struct ::stat first {};
     struct ::stat second {};

@@ -10,6 +10,7 @@
 
 #include "common/console_win32.h"
 #include "common/findfile.h"
+#include "common/filecalltime.h"
 #include "common/os.h"
 #include "common/retry_win32.h"
 #include "common/utf8_win32.h"
@@ -191,21 +192,6 @@ void restoreConsoleCodePage() {
 }
 
 }  // namespace
-
-std::chrono::nanoseconds threadRunnableTime() {
-    // Windows keeps no per-thread time spent ready to run: the CPU time.
-    FILETIME created{};
-    FILETIME ended{};
-    FILETIME kernel{};
-    FILETIME user{};
-    if (!::GetThreadTimes(::GetCurrentThread(), &created, &ended, &kernel, &user)) {
-        return std::chrono::nanoseconds(0);
-    }
-    const auto ticks = [](const FILETIME& time) {
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime);
-    };
-    return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);  // 100 ns units
-}
 
 std::size_t freeDescriptors() {
     return 1 << 16;  // handles have no per-process limit that a user sets
@@ -391,6 +377,7 @@ Directory workingDirectory() {
 }
 
 Directory openDirectory(const std::string& path) {
+    const TimedFileCall timed;
     return Directory{-1, path};
 }
 
@@ -398,6 +385,7 @@ void closeDirectory(Directory&) {}
 
 bool openRegularFile(const Directory& directory, const std::string& name, InputFile& file,
                      std::string& reason) {
+    const TimedFileCall timed;
     // A stage still writing the file may hold it without sharing: it is
     // tried again for about a second, as a result file is.
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -436,6 +424,7 @@ bool openRegularFile(const Directory& directory, const std::string& name, InputF
 }
 
 std::ptrdiff_t readFile(InputFile& file, char* buffer, std::size_t size) {
+    const TimedFileCall timed;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD count = 0;
     if (!::ReadFile(toHandle(file.handle), buffer, chunk, &count, nullptr)) {
@@ -445,11 +434,13 @@ std::ptrdiff_t readFile(InputFile& file, char* buffer, std::size_t size) {
 }
 
 void closeFile(InputFile& file) {
+    const TimedFileCall timed;
     ::CloseHandle(toHandle(file.handle));
     file.handle = -1;
 }
 
 ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content) {
+    const TimedFileCall timed;
     ReplaceOutcome outcome{false, {}, {}, {}};
     std::string temporaryName;
     std::wstring temporaryPath;
@@ -505,6 +496,7 @@ bool fileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
 }  // namespace
 
 bool sameFile(const Directory& directory, const std::string& a, const std::string& b) {
+    const TimedFileCall timed;
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};
     return fileIdentity(widePath(directory, a), first) && fileIdentity(widePath(directory, b), second) &&

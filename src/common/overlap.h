@@ -30,11 +30,12 @@ struct OverlapPlan {
 // more threads than there are descriptors to spare, one each.
 OverlapPlan overlapPlan();
 
-// Items that wait longer than this on average (their time less the time the
-// thread ran or was ready to run) are worth threads: a file operation on
-// local disk waits microseconds, a round trip to a file server a fraction
-// of a millisecond or more, and several make an item. A busy local disk
-// makes items slow without making them wait, and so does a busy CPU.
+// Items that spend longer than this on average inside file calls are worth
+// threads: a file operation on local disk takes microseconds, a round trip
+// to a file server a fraction of a millisecond or more, and several make an
+// item. Computing, or being held off a busy CPU by another process, is no
+// waiting that threads could overlap; only the time in the file calls
+// counts (wall time less CPU time counted both).
 constexpr std::chrono::microseconds kSlowItem{500};
 constexpr std::size_t kProbeItems = 16;
 
@@ -65,11 +66,9 @@ void runInOrder(std::size_t count, const Work& work, const Consume& consume) {
         const std::size_t probed = std::min(count, kProbeItems);
         std::chrono::nanoseconds waiting{};
         for (; first < probed; ++first) {
-            const auto start = std::chrono::steady_clock::now();
-            const std::chrono::nanoseconds startRunnable = os::threadRunnableTime();
+            const std::chrono::nanoseconds startFileTime = os::threadFileTime();
             Result result = work(first);
-            waiting += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start) -
-                       (os::threadRunnableTime() - startRunnable);
+            waiting += os::threadFileTime() - startFileTime;
             if (!consume(first, result)) {
                 return;
             }

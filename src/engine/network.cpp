@@ -44,6 +44,15 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
                           std::to_string(network.edges.size()) + " edges (at least 4 and 2)";
         return prepared;
     }
+    if (!anySwapPossible(network)) {
+        const std::uint64_t n = network.nodes;
+        prepared.reason = network.edges.size() == n * (n - 1) / 2
+                              ? "complete: every pair of nodes is an edge, so no swap can make a random reference "
+                                "(a weighted matrix needs --density or --threshold)"
+                              : "no random reference: the degrees allow no other graph (a star, or a threshold "
+                                "graph), so no swap can change it";
+        return prepared;
+    }
     prepared.ok = true;
     prepared.graph = std::move(network);
     return prepared;

@@ -189,4 +189,28 @@ std::uint64_t rewire(Graph& g, std::uint64_t trials, RandomStream& random) {
     return swaps;
 }
 
+bool anySwapPossible(const Graph& g) {
+    std::vector<std::size_t> degrees(g.nodes);
+    for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        degrees[u] = degree(g, u);
+    }
+    std::sort(degrees.begin(), degrees.end());
+    // The nodes left are degrees[low, high); each node removed as adjacent
+    // to all the others took one from every degree left.
+    std::size_t low = 0;
+    std::size_t high = degrees.size();
+    std::size_t dominating = 0;
+    while (low < high) {
+        if (degrees[low] == dominating) {
+            ++low;  // isolated among those left
+        } else if (degrees[high - 1] - dominating == high - low - 1) {
+            --high;  // adjacent to all the others left
+            ++dominating;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace smallworld::engine

@@ -16,6 +16,13 @@ namespace smallworld::engine {
 // still counts. Returns the number of swaps made.
 std::uint64_t rewire(Graph& g, std::uint64_t trials, RandomStream& random);
 
+// Whether any double-edge swap can change g: false exactly for threshold
+// graphs (complete graphs, stars, ...), whose degrees fix every edge: a
+// graph is one when removing an isolated node or one adjacent to all the
+// others, again and again, empties it (Chvatal and Hammer 1977), which the
+// sorted degrees alone decide.
+bool anySwapPossible(const Graph& g);
+
 // Whether b can be reached from a (a common neighbour first, else a search
 // from a that stops once it reaches b).
 bool reaches(const Graph& g, std::uint32_t a, std::uint32_t b);

@@ -1,7 +1,11 @@
 #include "ratios/cli.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <set>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -85,9 +89,27 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         command.action = RatiosCommand::Action::Error;
         return command;
     };
+    // Each option once: a second one, or two that decide the same thing,
+    // would leave one of them silently unheeded.
+    std::set<std::string> given;
+    const auto usageError = [&](const std::string& what) {
+        err << diagnostics::program() << ": " << what << "\n"
+            << "Try '" << diagnostics::program() << " --help' for more information." << std::endl;
+        return fail();
+    };
     int k = 1;
     for (; k < argc; ++k) {
         const std::string_view argument = argv[k];
+        if (argument.size() >= 2 && argument[0] == '-' && argument != "--") {
+            std::string name(argument.substr(0, argument.find('=')));
+            name = name == "-j" ? "--jobs" : name == "-k" ? "--keep-going" : name;
+            if (!given.insert(name).second && name != "-h" && name != "--help" && name != "--version") {
+                return usageError("option '" + name + "' is given twice");
+            }
+            if (given.count("--density") > 0 && given.count("--threshold") > 0) {
+                return usageError("options '--density' and '--threshold' both say which weights are edges: give one");
+            }
+        }
         if (os::kWindows && argument == "/?") {
             command.action = RatiosCommand::Action::Help;
             return command;
@@ -122,7 +144,11 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             return command;
         }
         if (argument == "--absolute") {
-            command.study.rule.absolute = true;
+            command.study.read.rule.absolute = true;
+            continue;
+        }
+        if (argument == "--header") {
+            command.study.read.header = Header::Yes;
             continue;
         }
         if (argument == "--largest-component") {
@@ -144,7 +170,8 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         }
         const bool known = take("--suffix") || take("--format") || take("--threshold") || take("--density") ||
                            take("--clustering") || take("--references") || take("--swaps") || take("--seed") ||
-                           take("-j") || take("--jobs") || take("--shard");
+                           take("-j") || take("--jobs") || take("--shard") ||
+                           take("--delimiter") || take("--labels");
         if (!known) {
             diagnostics::unknownOption(err, argument);
             return fail();
@@ -156,26 +183,50 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         }
         if (name == "--suffix") {
             command.study.suffix = std::string(value);
+        } else if (name == "--delimiter") {
+            const std::pair<std::string_view, Delimiter> delimiters[] = {
+                {"auto", Delimiter::Auto}, {"tab", Delimiter::Tab}, {"comma", Delimiter::Comma},
+                {"semicolon", Delimiter::Semicolon}, {"space", Delimiter::Whitespace}};
+            const auto found = std::find_if(std::begin(delimiters), std::end(delimiters),
+                                            [&](const auto& option) { return option.first == value; });
+            if (found == std::end(delimiters)) {
+                badValue(err, name, "'auto', 'tab', 'comma', 'semicolon' or 'space'", value);
+                return fail();
+            }
+            command.study.read.delimiter = found->second;
+        } else if (name == "--labels") {
+            const std::pair<std::string_view, Labels> labels[] = {{"auto", Labels::Auto},
+                                                                  {"none", Labels::None},
+                                                                  {"rows", Labels::Rows},
+                                                                  {"columns", Labels::Columns},
+                                                                  {"both", Labels::Both}};
+            const auto found = std::find_if(std::begin(labels), std::end(labels),
+                                            [&](const auto& option) { return option.first == value; });
+            if (found == std::end(labels)) {
+                badValue(err, name, "'auto', 'none', 'rows', 'columns' or 'both'", value);
+                return fail();
+            }
+            command.study.read.labels = found->second;
         } else if (name == "--format") {
             if (value != "matrix" && value != "edges") {
                 badValue(err, name, "'matrix' or 'edges'", value);
                 return fail();
             }
-            command.study.format = value == "matrix" ? GraphFormat::Matrix : GraphFormat::EdgeList;
+            command.study.read.format = value == "matrix" ? GraphFormat::Matrix : GraphFormat::EdgeList;
         } else if (name == "--threshold") {
             if (!realNumber(value, real)) {
                 badValue(err, name, "a number", value);
                 return fail();
             }
-            command.study.rule.kind = EdgeRule::Kind::Threshold;
-            command.study.rule.value = real;
+            command.study.read.rule.kind = EdgeRule::Kind::Threshold;
+            command.study.read.rule.value = real;
         } else if (name == "--density") {
             if (!realNumber(value, real) || real <= 0 || real > 1) {
                 badValue(err, name, "a number above 0 and at most 1", value);
                 return fail();
             }
-            command.study.rule.kind = EdgeRule::Kind::Density;
-            command.study.rule.value = real;
+            command.study.read.rule.kind = EdgeRule::Kind::Density;
+            command.study.read.rule.value = real;
         } else if (name == "--clustering") {
             if (value != "local" && value != "transitivity") {
                 badValue(err, name, "'local' or 'transitivity'", value);
@@ -213,6 +264,15 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             }
             command.study.engine.threads = static_cast<unsigned>(whole);
         }
+    }
+    if (command.study.suffix.empty()) {
+        return usageError("option '--suffix' needs a suffix that graph files' names end in, not ''");
+    }
+    if (given.count("--header") > 0 && command.study.read.format != GraphFormat::EdgeList) {
+        return usageError("option '--header' is for edge lists (--format edges); a matrix's labels are --labels");
+    }
+    if (given.count("--labels") > 0 && command.study.read.format == GraphFormat::EdgeList) {
+        return usageError("option '--labels' is for matrices; an edge list's header is --header");
     }
     command.dataDirs = os::directoryArguments(k, argc, argv);
     std::string target;

@@ -4,12 +4,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <new>
+#include <set>
 
 #include "common/diagnostics.h"
 #include "common/dirreader.h"
 #include "common/numformat.h"
 #include "common/os.h"
 #include "common/table_text.h"
+#include "ratios/npyfile.h"
 
 namespace smallworld::ratios {
 namespace {
@@ -51,33 +55,63 @@ bool readWholeFile(const std::string& directory, const std::string& name, std::s
     return true;
 }
 
+ReadPieces filePieces(const std::string& directory, const std::string& name) {
+    return [directory, name](const std::function<bool(std::string_view)>& take, std::string& reason) {
+        os::Directory dir = directory.empty() ? os::workingDirectory() : os::openDirectory(directory);
+        os::InputFile file{};
+        const bool opened = os::openRegularFile(dir, name, file, reason);
+        os::closeDirectory(dir);
+        if (!opened) {
+            return false;
+        }
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            const std::ptrdiff_t count = os::readFile(file, buffer.data(), buffer.size());
+            if (count < 0) {
+                reason = os::lastErrorText();
+                os::closeFile(file);
+                return false;
+            }
+            if (count == 0 || !take(std::string_view(buffer.data(), static_cast<std::size_t>(count)))) {
+                break;
+            }
+        }
+        os::closeFile(file);
+        return true;
+    };
+}
+
 namespace {
 
 // Reads, parses and prepares a job's graph; a refusal is named on err, and
 // so are the nodes left out of a largest component when it is analysed.
 engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err) {
-    const std::string path = os::joinPath(job.directory, job.fileName);
-    std::string bytes;
-    std::string reason;
+    std::string path = os::joinPath(job.directory, job.fileName);
+    if (job.slice) {
+        path += " [" + std::to_string(*job.slice) + "]";
+    }
     engine::Prepared prepared;
-    if (!readWholeFile(job.directory, job.fileName, bytes, reason)) {
-        diagnostics::report(err, "can't read", path, reason);
-        prepared.reason = "can't read: " + reason;
-        return prepared;
-    }
-    GraphRead read = parseGraph(bytes, study.format, study.rule);
-    if (!read.ok) {
-        diagnostics::report(err, "refused", path, read.reason);
-        prepared.reason = read.reason;
-        return prepared;
-    }
-    const std::uint32_t nodes = read.graph.nodes;
-    prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
-    if (!prepared.ok) {
+    // A graph too large for the memory is that network's refusal, not the
+    // end of the study.
+    try {
+        GraphRead read = readGraph(filePieces(job.directory, job.fileName), study.read, job.slice);
+        if (!read.ok) {
+            diagnostics::report(err, read.cantRead ? "can't read" : "refused", path, read.reason);
+            prepared.reason = read.cantRead ? "can't read: " + read.reason : read.reason;
+            return prepared;
+        }
+        const std::uint32_t nodes = read.graph.nodes;
+        prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
+        if (!prepared.ok) {
+            diagnostics::report(err, "refused", path, prepared.reason);
+        } else if (analysed && prepared.droppedNodes > 0) {
+            err << diagnostics::program() << ": " << path << ": its largest component analysed, "
+                << prepared.droppedNodes << " of " << nodes << " nodes dropped" << std::endl;
+        }
+    } catch (const std::bad_alloc&) {
+        prepared = engine::Prepared{};
+        prepared.reason = "not enough memory to hold this graph";
         diagnostics::report(err, "refused", path, prepared.reason);
-    } else if (analysed && prepared.droppedNodes > 0) {
-        err << diagnostics::program() << ": " << path << ": its largest component analysed, "
-            << prepared.droppedNodes << " of " << nodes << " nodes dropped" << std::endl;
     }
     return prepared;
 }
@@ -172,19 +206,18 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
 }  // namespace
 
 bool listGraphFiles(const std::string& directory, const std::string& suffix, const Shard& shard,
-                    std::vector<GraphJob>& jobs, std::ostream& err) {
+                    std::vector<GraphJob>& jobs, std::size_t& files, std::ostream& err) {
     dirreader::DirStream* stream = dirreader::opendir(directory.c_str());
     if (stream == nullptr) {
         diagnostics::cantOpen(err, directory, os::directoryErrorText(errno));
         return false;
     }
-    std::vector<GraphJob> found;
+    std::vector<GraphJob> matched;
     errno = 0;
     while (const dirreader::DirEntry* entry = dirreader::readdir(stream)) {
         const std::string name(entry->d_name, static_cast<std::size_t>(entry->d_namlen));
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-            inShard(std::string_view(name).substr(0, name.size() - suffix.size()), shard)) {
-            found.push_back(GraphJob{directory, name, name.substr(0, name.size() - suffix.size())});
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            matched.push_back(GraphJob{directory, name, name.substr(0, name.size() - suffix.size()), std::nullopt});
         }
         errno = 0;
     }
@@ -194,6 +227,33 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
         diagnostics::cantList(err, directory, os::directoryErrorText(listError));
         return false;
     }
+    files += matched.size();
+    std::vector<GraphJob> found;
+    for (GraphJob& job : matched) {
+        // A .npy stack: a network a slice.
+        std::string head;
+        std::string reason;
+        filePieces(directory, job.fileName)(
+            [&](std::string_view piece) {
+                head.append(piece.substr(0, std::min<std::size_t>(piece.size(), 65536 - head.size())));
+                return head.size() < 65536 && !parseNpyHeader(head).complete;
+            },
+            reason);
+        const NpyHeader npy = head.compare(0, kNpyMagic.size(), kNpyMagic) == 0 ? parseNpyHeader(head) : NpyHeader{};
+        if (npy.ok && npy.slices > 0) {
+            const std::size_t width = std::to_string(npy.slices - 1).size();
+            for (std::uint64_t k = 0; k < npy.slices; ++k) {
+                std::string number = std::to_string(k);
+                number.insert(0, width - number.size(), '0');
+                GraphJob slice{directory, job.fileName, job.network + "_" + number, k};
+                if (inShard(slice.network, shard)) {
+                    found.push_back(std::move(slice));
+                }
+            }
+        } else if (inShard(job.network, shard)) {
+            found.push_back(std::move(job));
+        }
+    }
     // The listing's order is the file system's: the study's is the networks'.
     std::sort(found.begin(), found.end(),
               [](const GraphJob& a, const GraphJob& b) { return a.network < b.network; });
@@ -201,17 +261,59 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
     return true;
 }
 
+namespace {
+
+// A lambda, gamma or table file that would replace a graph file of the run:
+// named on err; true when there is none.
+bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySettings& study, std::ostream& err) {
+    std::set<std::pair<std::string, std::string>> graphFiles;
+    for (const GraphJob& job : jobs) {
+        graphFiles.emplace(job.directory, job.fileName);
+    }
+    for (const GraphJob& job : jobs) {
+        for (const char* suffix : {"_lambda.txt", "_gamma.txt"}) {
+            if (graphFiles.count({job.directory, job.network + suffix}) > 0) {
+                err << diagnostics::program() << ": " << os::joinPath(job.directory, job.network + suffix)
+                    << " is a graph file of this run, which network " << job.network
+                    << "'s ratio would replace (choose another --suffix); nothing was computed" << std::endl;
+                return false;
+            }
+        }
+    }
+    if (study.tablePath && *study.tablePath != "-") {
+        for (const auto& [directory, fileName] : graphFiles) {
+            if (os::sameFile(os::workingDirectory(), *study.tablePath, os::joinPath(directory, fileName))) {
+                err << diagnostics::program() << ": --table " << *study.tablePath
+                    << " is a graph file of this run; nothing was computed" << std::endl;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int runStudy(const StudySettings& study, const std::vector<std::string>& dataDirs, std::ostream& out,
              std::ostream& err) {
     int status = kRatiosComplete;
     std::vector<GraphJob> jobs;
     bool anyListed = false;
+    std::size_t files = 0;
     for (const std::string& directory : dataDirs) {
-        if (listGraphFiles(directory, study.suffix, study.shard, jobs, err)) {
+        if (listGraphFiles(directory, study.suffix, study.shard, jobs, files, err)) {
             anyListed = true;
         } else {
             status = kRatiosNoDirectory;
         }
+    }
+    if (!outputsSpareTheGraphs(jobs, study, err)) {
+        return kRatiosNoDirectory;
+    }
+    if (anyListed && files == 0) {
+        err << diagnostics::program() << ": no graph file (a name ending in " << study.suffix << ") in "
+            << (dataDirs.size() == 1 ? dataDirs[0] : "the data directories") << std::endl;
+        status = kRatiosNoDirectory;
     }
     std::vector<Outcome> outcomes(jobs.size());
 

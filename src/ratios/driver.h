@@ -2,10 +2,13 @@
 // its lambda and gamma files and its table row.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "ratios/graphtext.h"
 #include "ratios/shard.h"
 #include "ratios/study.h"
 
@@ -14,23 +17,30 @@ namespace smallworld::ratios {
 // Exit statuses.
 enum RatiosStatus : int {
     kRatiosComplete = 0,     // every network's files written
-    kRatiosNoDirectory = 1,  // no data directory could be listed, or a bad command line
+    kRatiosNoDirectory = 1,  // no data directory could be listed or held a graph file, or a bad command line
     kRatiosRefused = 2,      // a network was refused
     kRatiosNotWritten = 3,   // a file could not be written
 };
 
-// One graph file found in a data directory.
+// One network of a graph file found in a data directory.
 struct GraphJob {
     std::string directory;  // as given
     std::string fileName;
-    std::string network;    // the file name less the suffix
+    std::string network;    // the file name less the suffix; and a slice's number
+    std::optional<std::uint64_t> slice;  // of a .npy stack of matrices
 };
 
-// The graph files of directory whose names end in suffix (after at least
-// one byte) and whose networks are in the shard, sorted by network name;
-// false after a diagnostic when it cannot be listed.
+// The networks of the graph files of directory, whose names end in suffix
+// (after at least one byte), that are in the shard, sorted by network name;
+// a .npy stack of n x n matrices is one network a slice, named
+// <net>_<k> with k from 0 as numpy counts them, padded to one width. files
+// counts the graph files whatever the shard. False after a diagnostic when
+// the directory cannot be listed.
 bool listGraphFiles(const std::string& directory, const std::string& suffix, const Shard& shard,
-                    std::vector<GraphJob>& jobs, std::ostream& err);
+                    std::vector<GraphJob>& jobs, std::size_t& files, std::ostream& err);
+
+// A file's bytes from its start, in pieces, each time they are asked for.
+ReadPieces filePieces(const std::string& directory, const std::string& name);
 
 // The whole of a regular file, name in directory ("" for a path as it is);
 // false with the system's reason.

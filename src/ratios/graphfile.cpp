@@ -1,77 +1,16 @@
 #include "ratios/graphfile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <map>
-#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "common/textdecode.h"
+#include "ratios/matrixbuilder.h"
+#include "ratios/npyfile.h"
 
 namespace smallworld::ratios {
 namespace {
-
-// One line's fields: separated by blanks, tabs, commas or semicolons (a run
-// of them is one separator); a field in double quotes loses its quotes.
-struct Line {
-    std::size_t number;  // 1-based, in the file
-    std::vector<std::string_view> fields;
-};
-
-bool isSeparator(char c) {
-    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r';
-}
-
-// The lines that hold data: no blank line, no comment line ('#' first).
-std::vector<Line> dataLines(std::string_view text) {
-    std::vector<Line> lines;
-    std::size_t number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        ++number;
-        const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos || line[first] == '#') {
-            continue;
-        }
-        Line fields{number, {}};
-        std::size_t k = 0;
-        while (k < line.size()) {
-            while (k < line.size() && isSeparator(line[k])) {
-                ++k;
-            }
-            if (k == line.size()) {
-                break;
-            }
-            std::size_t start = k;
-            while (k < line.size() && !isSeparator(line[k])) {
-                ++k;
-            }
-            std::string_view field = line.substr(start, k - start);
-            if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
-                field = field.substr(1, field.size() - 2);
-            }
-            fields.fields.push_back(field);
-        }
-        lines.push_back(fields);
-    }
-    return lines;
-}
-
-// The field as a number, in the C locale's form; nothing when it is none.
-std::optional<double> numberIn(std::string_view field) {
-    if (!field.empty() && field.front() == '+') {
-        field.remove_prefix(1);
-    }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error != std::errc() || end != field.data() + field.size() || field.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::string where(std::size_t line, std::size_t column) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
@@ -83,207 +22,306 @@ GraphRead refused(std::string reason) {
     return read;
 }
 
-// A weight as the rule sees it.
-double ruled(double weight, const EdgeRule& rule) {
-    return rule.absolute ? std::fabs(weight) : weight;
-}
+const char* const kLabelsHint = " (--labels says where a matrix's labels are, --delimiter what separates its values)";
 
-bool isEdge(double weight, const EdgeRule& rule) {
-    const double w = ruled(weight, rule);
-    switch (rule.kind) {
-    case EdgeRule::Kind::Threshold:
-        return w > rule.value;
-    case EdgeRule::Kind::Density:
-        return w > 0.0;
-    case EdgeRule::Kind::NonZero:
-        break;
-    }
-    return w != 0.0;
-}
-
-// Candidate edges, each with its weight: the strongest ones are kept when a
-// density is asked for.
-struct Candidate {
-    double weight;
-    engine::Edge edge;
+// What the first pass finds of a text matrix.
+struct MatrixText {
+    Delimiter delimiter = Delimiter::Auto;
+    std::size_t lines = 0;                // data lines
+    std::vector<std::string> first;       // the first data line's fields
+    std::size_t firstLine = 0;
+    std::size_t secondCount = 0;          // the second data line's fields
 };
 
-std::vector<engine::Edge> keepEdges(std::vector<Candidate> candidates, std::uint32_t nodes, const EdgeRule& rule) {
-    if (rule.kind == EdgeRule::Kind::Density) {
-        const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / 2.0;
-        const auto wanted = static_cast<std::size_t>(std::floor(rule.value * pairs + 0.5));
-        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
-            return x.weight > y.weight;  // stable: ties keep the upper triangle's row order
-        });
-        candidates.resize(std::min(wanted, candidates.size()));
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Candidate& x, const Candidate& y) { return x.edge < y.edge; });
+GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings) {
+    MatrixText text;
+    text.delimiter = settings.delimiter;
+    std::string reason;
+    if (!forEachLine(
+            pieces, text.delimiter,
+            [&](const TextLine& line) {
+                if (text.lines == 0) {
+                    text.first.assign(line.fields.begin(), line.fields.end());
+                    text.firstLine = line.number;
+                } else if (text.lines == 1) {
+                    text.secondCount = line.fields.size();
+                }
+                ++text.lines;
+                return true;
+            },
+            reason)) {
+        return refused(reason);
     }
-    std::vector<engine::Edge> edges(candidates.size());
-    std::transform(candidates.begin(), candidates.end(), edges.begin(),
-                   [](const Candidate& candidate) { return candidate.edge; });
-    return edges;
-}
-
-GraphRead parseMatrix(const std::vector<Line>& all, const EdgeRule& rule) {
-    std::vector<Line> lines = all;
-    if (lines.empty()) {
+    if (text.lines == 0) {
         return refused("no matrix: the file holds no data");
     }
-    // A header of node labels: a first line with a field that is no number.
-    const bool header = std::any_of(lines[0].fields.begin(), lines[0].fields.end(),
-                                    [](std::string_view field) { return !numberIn(field); });
-    if (header) {
-        lines.erase(lines.begin());
+    const std::vector<std::string>& first = text.first;
+    bool header = settings.labels == Labels::Columns || settings.labels == Labels::Both;
+    if (settings.labels == Labels::Auto) {
+        // A line of labels, not numbers; or one whose first cell, above the
+        // rows' labels, is empty.
+        const bool cornerEmpty = first.size() >= 2 && first[0].empty();
+        const bool allLabels =
+            std::all_of(first.begin(), first.end(), [](const std::string& f) { return f.empty() || isLabel(f); }) &&
+            std::any_of(first.begin(), first.end(), [](const std::string& f) { return !f.empty(); });
+        header = cornerEmpty || allLabels;
     }
-    const std::size_t rows = lines.size();
+    const std::size_t rows = text.lines - (header ? 1 : 0);
     if (rows == 0) {
         return refused("no matrix: the file holds only a header");
     }
-    const auto ragged = std::find_if(lines.begin(), lines.end(), [&](const Line& line) {
-        return line.fields.size() != lines[0].fields.size();
-    });
-    if (ragged != lines.end()) {
-        return refused(where(ragged->number, std::min(ragged->fields.size(), lines[0].fields.size()) + 1) +
-                       "a ragged row: " + std::to_string(ragged->fields.size()) + " values where line " +
-                       std::to_string(lines[0].number) + " has " + std::to_string(lines[0].fields.size()));
+    const std::size_t rowFields = header ? text.secondCount : first.size();
+    bool rowLabels = settings.labels == Labels::Rows || settings.labels == Labels::Both;
+    // Numbers as row labels only where they count the rows, 0, 1, ... or
+    // 1, 2, ... (pandas' index, R's row names): a matrix that lost a row
+    // must not pass for one with labels.
+    bool countedLabels = false;
+    if (settings.labels == Labels::Auto && rowFields == rows + 1) {
+        rowLabels = true;
+        countedLabels = true;
     }
-    // A leading column of row labels: one field more than there are rows,
-    // beside a header or with a label that is no number.
-    const bool labels = header || std::any_of(lines.begin(), lines.end(), [](const Line& line) {
-                            return !line.fields.empty() && !numberIn(line.fields[0]);
-                        });
-    const std::size_t skip = labels && lines[0].fields.size() == rows + 1 ? 1 : 0;
-    if (lines[0].fields.size() != rows + skip) {
-        return refused("not a square matrix: " + std::to_string(rows) + " rows of " +
-                       std::to_string(lines[0].fields.size()) + " values");
+    const std::size_t skip = rowLabels ? 1 : 0;
+    if (rowFields != rows + skip) {
+        return refused("not a square matrix: " + std::to_string(rows) + " rows of " + std::to_string(rowFields) +
+                       " values" + (rowLabels ? " and a label" : "") + kLabelsHint);
     }
+    if (header && first.size() != rows && first.size() != rows + 1) {
+        return refused("line " + std::to_string(text.firstLine) + ": a header of " + std::to_string(first.size()) +
+                       " labels for " + std::to_string(rows) + " columns" + kLabelsHint);
+    }
+
     const auto nodes = static_cast<std::uint32_t>(rows);
-    std::vector<bool> pattern(rows * rows, false);
-    std::vector<double> weights(rows * rows, 0.0);
-    for (std::size_t i = 0; i < rows; ++i) {
-        for (std::size_t j = 0; j < rows; ++j) {
-            const std::string_view field = lines[i].fields[j + skip];
-            const std::optional<double> value = numberIn(field);
-            if (!value) {
-                return refused(where(lines[i].number, j + skip + 1) + "not a number: \"" + std::string(field) + "\"");
-            }
-            if (std::isnan(*value)) {
-                return refused(where(lines[i].number, j + skip + 1) + "a NaN weight");
-            }
-            weights[i * rows + j] = *value;
-            pattern[i * rows + j] = i != j && isEdge(*value, rule);  // the diagonal is ignored
-        }
+    MatrixBuilder builder = startMatrix(nodes, settings.rule);
+    const bool decimalComma = text.delimiter != Delimiter::Comma;
+    std::uint32_t row = 0;
+    double labelBase = -1.0;  // counted labels start at 0 or 1
+    bool seenHeader = !header;
+    reason.clear();
+    std::string problem;
+    Delimiter delimiter = text.delimiter;  // as the first pass found it
+    if (!forEachLine(
+            pieces, delimiter,
+            [&](const TextLine& line) {
+                if (!seenHeader) {
+                    seenHeader = true;
+                    return true;
+                }
+                if (line.fields.size() != rows + skip) {
+                    problem = where(line.number, std::min(line.fields.size(), rows + skip) + 1) + "a ragged row: " +
+                              std::to_string(line.fields.size()) + " values where " + std::to_string(rows + skip) +
+                              " are due";
+                    return false;
+                }
+                if (countedLabels && !isLabel(line.fields[0])) {
+                    const FieldNumber label = fieldNumber(line.fields[0], false);
+                    if (row == 0 && label.ok && (label.value == 0.0 || label.value == 1.0)) {
+                        labelBase = label.value;
+                    }
+                    if (!label.ok || label.value != labelBase + row) {
+                        problem = "not a square matrix: " + std::to_string(rows) + " rows of " +
+                                  std::to_string(rows + 1) + " values, and column 1 is not the rows' labels (line " +
+                                  std::to_string(line.number) + " has \"" + std::string(line.fields[0]) + "\")" +
+                                  kLabelsHint;
+                        return false;
+                    }
+                }
+                for (std::uint32_t j = 0; j < nodes; ++j) {
+                    const std::string_view field = line.fields[j + skip];
+                    FieldNumber number = fieldNumber(field, decimalComma);
+                    if (!number.ok && row == j) {
+                        number = {true, std::nan(""), nullptr};  // the diagonal is ignored
+                    }
+                    if (!number.ok) {
+                        problem = where(line.number, j + skip + 1) + number.problem + ": \"" + std::string(field) + "\"";
+                        if (line.number == text.firstLine && !header) {
+                            problem += " (if line " + std::to_string(line.number) +
+                                       " is a header, --labels columns says so)";
+                        }
+                        return false;
+                    }
+                    const std::string cell = addCell(builder, row, j, number.value);
+                    if (!cell.empty()) {
+                        problem = cell == "a NaN weight" ? where(line.number, j + skip + 1) + cell : cell;
+                        return false;
+                    }
+                }
+                ++row;
+                return true;
+            },
+            reason)) {
+        return refused(reason);
     }
-    for (std::size_t i = 0; i < rows; ++i) {
-        for (std::size_t j = 0; j < rows; ++j) {
-            if (pattern[i * rows + j] != pattern[j * rows + i]) {
-                return refused("not symmetric: row " + std::to_string(i + 1) + ", column " + std::to_string(j + 1) +
-                               " is " + (pattern[i * rows + j] ? "an edge" : "no edge") + ", row " +
-                               std::to_string(j + 1) + ", column " + std::to_string(i + 1) + " is not");
-            }
-        }
-    }
-    std::vector<Candidate> candidates;
-    for (std::uint32_t i = 0; i < nodes; ++i) {
-        for (std::uint32_t j = i + 1; j < nodes; ++j) {
-            if (pattern[i * rows + j]) {
-                candidates.push_back(Candidate{ruled(weights[i * rows + j], rule), engine::Edge{i, j}});
-            }
-        }
+    if (!problem.empty()) {
+        return refused(problem);
     }
     GraphRead read;
     read.ok = true;
-    read.graph = engine::makeGraph(nodes, keepEdges(std::move(candidates), nodes, rule));
+    read.graph = finishMatrix(builder);
     return read;
 }
 
-GraphRead parseEdgeList(const std::vector<Line>& lines, const EdgeRule& rule) {
-    std::map<std::string_view, std::uint32_t> index;  // labels in the order they first come
-    std::vector<std::string_view> labels;
-    std::map<engine::Edge, double> weightOf;                  // the first weight of a repeated edge
-    std::vector<engine::Edge> order;
-    const auto nodeOf = [&](std::string_view label) {
-        const auto [at, added] = index.emplace(label, static_cast<std::uint32_t>(labels.size()));
-        if (added) {
-            labels.push_back(label);
-        }
-        return at->second;
-    };
-    for (const Line& line : lines) {
-        double weight = 1.0;
-        const bool data = line.fields.size() > 2 && !line.fields[2].empty() && line.fields[2][0] == '{';
-        if (data) {
-            // networkx's data, "{}" or "{'weight': 0.5}": its weight, or 1.
-            const std::string_view rest(line.fields[2].data(),
-                                        static_cast<std::size_t>(line.fields.back().data() - line.fields[2].data()) +
-                                            line.fields.back().size());
-            const std::size_t key = rest.find("'weight':");
-            if (key != std::string_view::npos) {
-                std::size_t start = key + 9;
-                while (start < rest.size() && (rest[start] == ' ' || rest[start] == '\t')) {
-                    ++start;
-                }
-                const std::size_t end = rest.find_first_of(",}", start);
-                const std::optional<double> value = numberIn(rest.substr(start, end - start));
-                if (!value || std::isnan(*value)) {
-                    return refused(where(line.number, 3) + "no weight in \"" + std::string(rest) + "\"");
-                }
-                weight = *value;
-            }
-        } else if (line.fields.size() != 2 && line.fields.size() != 3) {
-            return refused(where(line.number, std::min<std::size_t>(line.fields.size(), 3) + 1) +
-                           "an edge is \"u v\" or \"u v w\", not " + std::to_string(line.fields.size()) + " fields");
-        }
-        if (line.fields.size() == 3 && !data) {
-            const std::optional<double> value = numberIn(line.fields[2]);
-            if (!value) {
-                return refused(where(line.number, 3) + "not a number: \"" + std::string(line.fields[2]) + "\"");
-            }
-            if (std::isnan(*value)) {
-                return refused(where(line.number, 3) + "a NaN weight");
-            }
-            weight = *value;
-        }
-        const std::uint32_t u = nodeOf(line.fields[0]);
-        const std::uint32_t v = nodeOf(line.fields[1]);
-        if (u == v) {
-            continue;  // a self-loop
-        }
-        const engine::Edge edge{std::min(u, v), std::max(u, v)};
-        if (weightOf.emplace(edge, weight).second) {
-            order.push_back(edge);
-        }
+bool isColumnName(std::string_view field) {
+    std::string lower(field);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    if (labels.empty()) {
+    static const char* const names[] = {"source", "target", "from", "to", "weight", "node1", "node2",
+                                        "node_1", "node_2", "src", "dst", "i", "j", "u", "v", "w"};
+    return std::find(std::begin(names), std::end(names), lower) != std::end(names);
+}
+
+// networkx's data after an edge, "{}" or "{'weight': 0.5}": its weight, 1
+// without one; false when the weight is no number.
+bool dataWeight(std::string_view data, double& weight) {
+    const std::size_t key = data.find("'weight':");
+    if (key == std::string_view::npos) {
+        weight = 1.0;
+        return true;
+    }
+    std::size_t start = key + 9;
+    while (start < data.size() && (data[start] == ' ' || data[start] == '\t')) {
+        ++start;
+    }
+    const std::size_t end = data.find_first_of(",}", start);
+    const FieldNumber number = fieldNumber(data.substr(start, end - start), false);
+    weight = number.value;
+    return number.ok && !std::isnan(number.value);
+}
+
+GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
+    std::unordered_map<std::string, std::uint32_t> index;  // labels numbered in the order they first come
+    std::vector<std::pair<engine::Edge, double>> listed;   // each edge as listed, with its weight
+    bool firstLine = true;
+    std::size_t skip = 0;  // a leading index column (pandas)
+    std::string problem;
+    std::string reason;
+    Delimiter delimiter = settings.delimiter;
+    const auto nodeOf = [&](std::string_view label) {
+        return index.emplace(std::string(label), static_cast<std::uint32_t>(index.size())).first->second;
+    };
+    if (!forEachLine(
+            pieces, delimiter,
+            [&](const TextLine& line) {
+                const std::vector<std::string_view>& fields = line.fields;
+                if (firstLine) {
+                    firstLine = false;
+                    // A header: column names, or a first cell left empty
+                    // above an index column.
+                    bool header = settings.header == Header::Yes;
+                    if (settings.header == Header::Auto && fields.size() >= 2) {
+                        const bool named = std::all_of(fields.begin(), fields.end(), [](std::string_view f) {
+                            return f.empty() || isColumnName(f);
+                        });
+                        header = (fields[0].empty() && fields.size() >= 3) || named;
+                    }
+                    if (header) {
+                        skip = !fields.empty() && fields[0].empty() ? 1 : 0;
+                        return true;
+                    }
+                }
+                const std::size_t count = fields.size() - std::min(skip, fields.size());
+                const bool data = count == 3 && !fields[skip + 2].empty() && fields[skip + 2][0] == '{';
+                if (count != 2 && count != 3) {
+                    problem = where(line.number, std::min<std::size_t>(count, 3) + skip + 1) +
+                              "an edge is \"u v\" or \"u v w\", not " + std::to_string(count) + " fields";
+                    return false;
+                }
+                double weight = 1.0;
+                if (data && !dataWeight(fields[skip + 2], weight)) {
+                    problem = where(line.number, skip + 3) + "no weight in \"" + std::string(fields[skip + 2]) + "\"";
+                    return false;
+                }
+                if (count == 3 && !data) {
+                    const FieldNumber number = fieldNumber(fields[skip + 2], delimiter != Delimiter::Comma);
+                    if (!number.ok || std::isnan(number.value)) {
+                        problem = where(line.number, skip + 3) +
+                                  (number.ok ? std::string("a NaN weight")
+                                             : std::string(number.problem) + ": \"" + std::string(fields[skip + 2]) + "\"");
+                        if (index.empty() && !number.ok) {
+                            problem += " (if line " + std::to_string(line.number) + " is a header, --header says so)";
+                        }
+                        return false;
+                    }
+                    weight = number.value;
+                }
+                const std::uint32_t u = nodeOf(fields[skip]);
+                const std::uint32_t v = nodeOf(fields[skip + 1]);
+                if (u != v) {  // a self-loop is left out
+                    listed.emplace_back(engine::Edge{std::min(u, v), std::max(u, v)}, weight);
+                }
+                return true;
+            },
+            reason)) {
+        return refused(reason);
+    }
+    if (!problem.empty()) {
+        return refused(problem);
+    }
+    if (index.empty()) {
         return refused("no edge list: the file holds no edge");
     }
-    const auto nodes = static_cast<std::uint32_t>(labels.size());
-    std::vector<Candidate> candidates;
-    std::sort(order.begin(), order.end());
-    for (const engine::Edge& edge : order) {
-        const double weight = weightOf[edge];
-        if (isEdge(weight, rule)) {
-            candidates.push_back(Candidate{ruled(weight, rule), edge});
+    // A repeated edge counts once, with its first weight.
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    listed.erase(std::unique(listed.begin(), listed.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 listed.end());
+    const auto nodes = static_cast<std::uint32_t>(index.size());
+    index = {};
+    std::vector<engine::Edge> edges;
+    std::vector<double> weights;
+    for (const auto& [edge, weight] : listed) {
+        if (isEdgeWeight(weight, settings.rule)) {
+            edges.push_back(edge);
+            weights.push_back(ruledWeight(weight, settings.rule));
         }
+    }
+    listed = {};
+    if (settings.rule.kind == EdgeRule::Kind::Density) {
+        edges = strongestEdges(edges, weights, nodes, settings.rule.value);
     }
     GraphRead read;
     read.ok = true;
-    read.graph = engine::makeGraph(nodes, keepEdges(std::move(candidates), nodes, rule));
+    read.graph = engine::makeGraph(nodes, edges);
     return read;
 }
 
 }  // namespace
 
-GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule& rule) {
-    const std::string text = decodeText(bytes);
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
-        const std::size_t line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n')) + 1;
-        return refused("line " + std::to_string(line) + ": a NUL byte: not text (UTF-16 without a byte-order mark?)");
+GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::optional<std::uint64_t> slice) {
+    bool failed = false;  // a read of the file, not its content
+    const ReadPieces pieces = [&](const std::function<bool(std::string_view)>& take, std::string& reason) {
+        const bool read = file(take, reason);
+        failed = failed || !read;
+        return read;
+    };
+    std::string head;
+    std::string reason;
+    GraphRead read;
+    if (!pieces(
+            [&](std::string_view piece) {
+                head.append(piece.substr(0, kNpyMagic.size() - std::min(head.size(), kNpyMagic.size())));
+                return head.size() < kNpyMagic.size();
+            },
+            reason)) {
+        read.reason = reason;
+    } else if (head == kNpyMagic) {
+        NpyRead npy = readNpyMatrix(pieces, settings.rule, slice.value_or(0));
+        read.ok = npy.ok;
+        read.reason = std::move(npy.reason);
+        read.graph = std::move(npy.graph);
+    } else {
+        read = settings.format == GraphFormat::Matrix ? readTextMatrix(pieces, settings) : readEdgeList(pieces, settings);
     }
-    const std::vector<Line> lines = dataLines(text);
-    return format == GraphFormat::Matrix ? parseMatrix(lines, rule) : parseEdgeList(lines, rule);
+    read.cantRead = !read.ok && failed;
+    return read;
+}
+
+GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule& rule) {
+    ReadSettings settings;
+    settings.format = format;
+    settings.rule = rule;
+    return readGraph(piecesOf(bytes), settings);
 }
 
 }  // namespace smallworld::ratios

@@ -1,16 +1,29 @@
 // Reading a network from its graph file: an adjacency matrix or an edge
-// list, as numpy, MATLAB, R, networkx, igraph and connectome tools write
-// them, and the rule that makes weights into edges.
+// list in text, as numpy, MATLAB, R, pandas, networkx, igraph and connectome
+// tools write them, or a numpy .npy array; and the rule that makes weights
+// into edges.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/graph.h"
+#include "ratios/graphtext.h"
 
 namespace smallworld::ratios {
 
 enum class GraphFormat { Matrix, EdgeList };
+
+// Where a text matrix has its node labels: a header line (columns), a
+// leading column (rows), both or none; Auto decides where the file is
+// unambiguous.
+enum class Labels { Auto, None, Rows, Columns, Both };
+
+// Whether an edge list's first line is a header; Auto decides from its
+// fields.
+enum class Header { Auto, Yes, No };
 
 // Which weights are edges. Any non-zero weight by default; above a
 // threshold; or the strongest share of all node pairs (density), ties
@@ -23,13 +36,28 @@ struct EdgeRule {
     bool absolute = false;
 };
 
+struct ReadSettings {
+    GraphFormat format = GraphFormat::Matrix;
+    EdgeRule rule;
+    Delimiter delimiter = Delimiter::Auto;
+    Labels labels = Labels::Auto;
+    Header header = Header::Auto;
+};
+
 struct GraphRead {
     bool ok = false;
     std::string reason;  // why the file is refused: "line 3, column 2: ..."
+    bool cantRead = false;  // the reason is the system's: the file could not be read
     engine::Graph graph;
 };
 
-// text: the file's bytes (a byte-order mark and UTF-16 are decoded here).
+// The graph of a file, read in pieces (a matrix twice: once to find its
+// shape, once for its cells). A .npy array is known by its first bytes
+// whatever the file's name; slice picks the matrix of a 3-D one.
+GraphRead readGraph(const ReadPieces& pieces, const ReadSettings& settings,
+                    std::optional<std::uint64_t> slice = std::nullopt);
+
+// The same for bytes held in memory, with the other settings automatic.
 GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule& rule);
 
 }  // namespace smallworld::ratios

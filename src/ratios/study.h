@@ -14,8 +14,7 @@ namespace smallworld::ratios {
 
 struct StudySettings {
     std::string suffix = "_graph.txt";
-    GraphFormat format = GraphFormat::Matrix;
-    EdgeRule rule;
+    ReadSettings read;  // the graph files' format and how weights become edges
     engine::ReferenceSettings engine;
     bool keepGoing = false;
     std::optional<std::string> tablePath;

@@ -1,0 +1,106 @@
+#include "ratios/matrixbuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace smallworld::ratios {
+
+double ruledWeight(double weight, const EdgeRule& rule) {
+    return rule.absolute ? std::fabs(weight) : weight;
+}
+
+bool isEdgeWeight(double weight, const EdgeRule& rule) {
+    const double w = ruledWeight(weight, rule);
+    switch (rule.kind) {
+    case EdgeRule::Kind::Threshold:
+        return w > rule.value;
+    case EdgeRule::Kind::Density:
+        return w > 0.0;
+    case EdgeRule::Kind::NonZero:
+        break;
+    }
+    return w != 0.0;
+}
+
+MatrixBuilder startMatrix(std::uint32_t nodes, const EdgeRule& rule) {
+    MatrixBuilder builder;
+    builder.nodes = nodes;
+    builder.rule = rule;
+    builder.rowStart.assign(static_cast<std::size_t>(nodes) + 1, 0);
+    builder.cursor.assign(nodes, 0);
+    return builder;
+}
+
+std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, double weight) {
+    if (j == 0) {
+        builder.rowStart[i] = builder.upper.size();
+    }
+    if (i == j) {
+        if (j + 1 == builder.nodes) {
+            builder.rowStart[i + 1] = builder.upper.size();
+        }
+        return {};  // the diagonal is ignored, a NaN there too
+    }
+    if (std::isnan(weight)) {
+        return "a NaN weight";
+    }
+    const bool edge = isEdgeWeight(weight, builder.rule);
+    if (j > i) {
+        if (edge) {
+            builder.upper.emplace_back(i, j);
+            if (builder.rule.kind == EdgeRule::Kind::Density) {
+                builder.upperWeight.push_back(ruledWeight(weight, builder.rule));
+            }
+        }
+        if (j + 1 == builder.nodes) {
+            builder.rowStart[i + 1] = builder.upper.size();
+            builder.cursor[i] = builder.rowStart[i];
+        }
+        return {};
+    }
+    // Below the diagonal: column i of row j, above it, must agree.
+    std::size_t& next = builder.cursor[j];
+    const bool above = next < builder.rowStart[j + 1] && builder.upper[next].second == i;
+    if (above) {
+        ++next;
+    }
+    if (above != edge) {
+        return "not symmetric: row " + std::to_string(j + 1) + ", column " + std::to_string(i + 1) + " is " +
+               (above ? "an edge" : "no edge") + ", row " + std::to_string(i + 1) + ", column " +
+               std::to_string(j + 1) + " is not";
+    }
+    return {};
+}
+
+std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candidates,
+                                         const std::vector<double>& weights, std::uint32_t nodes, double density) {
+    const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / 2.0;
+    const auto wanted = std::min(candidates.size(), static_cast<std::size_t>(std::floor(density * pairs + 0.5)));
+    std::vector<std::uint32_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), 0u);
+    // Stronger first; of equal weights, the first in row order.
+    const auto stronger = [&](std::uint32_t a, std::uint32_t b) {
+        return weights[a] > weights[b] || (weights[a] == weights[b] && a < b);
+    };
+    std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), stronger);
+    order.resize(wanted);
+    std::sort(order.begin(), order.end());
+    std::vector<engine::Edge> kept(wanted);
+    std::transform(order.begin(), order.end(), kept.begin(), [&](std::uint32_t k) { return candidates[k]; });
+    return kept;
+}
+
+engine::Graph finishMatrix(MatrixBuilder& builder) {
+    if (builder.rule.kind == EdgeRule::Kind::Density) {
+        builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule.value);
+        builder.upperWeight = {};
+    }
+    builder.rowStart = {};
+    builder.cursor = {};
+    engine::Graph graph = engine::makeGraph(builder.nodes, builder.upper);
+    builder.upper = {};
+    return graph;
+}
+
+}  // namespace smallworld::ratios

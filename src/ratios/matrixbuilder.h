@@ -1,0 +1,46 @@
+// A graph built from its adjacency matrix cell by cell, in row order, as a
+// text or .npy reader hands them over: the edges of the upper triangle as
+// they come, the lower triangle checked against them, so that memory is the
+// graph's edges and a few numbers a node, never the matrix.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/graph.h"
+#include "ratios/graphfile.h"
+
+namespace smallworld::ratios {
+
+// A weight as the rule sees it, and whether it is an edge under the rule.
+double ruledWeight(double weight, const EdgeRule& rule);
+bool isEdgeWeight(double weight, const EdgeRule& rule);
+
+struct MatrixBuilder {
+    std::uint32_t nodes = 0;
+    EdgeRule rule;
+    std::vector<engine::Edge> upper;    // the pattern's edges (i < j) in row order
+    std::vector<double> upperWeight;    // their ruled weights, for a density
+    std::vector<std::size_t> rowStart;  // row i's edges begin at upper[rowStart[i]]
+    std::vector<std::size_t> cursor;    // row j's next edge that column i must show
+};
+
+MatrixBuilder startMatrix(std::uint32_t nodes, const EdgeRule& rule);
+
+// Row i, column j (every column of a row before the next row). A NaN is
+// allowed on the diagonal, which is ignored. Returns "" or why the cell
+// makes no graph.
+std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, double weight);
+
+// The graph, after the last cell.
+engine::Graph finishMatrix(MatrixBuilder& builder);
+
+// The edges a density keeps of candidates in row order with their ruled
+// weights: the strongest round(density * n(n-1)/2) positive ones, ties to
+// the first in row order; in row order.
+std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candidates,
+                                         const std::vector<double>& weights, std::uint32_t nodes, double density);
+
+}  // namespace smallworld::ratios
