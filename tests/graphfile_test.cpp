@@ -206,7 +206,8 @@ TEST(GraphFile, RefusalsNameTheLineAndColumn) {
         {"0 1 1\n1 0\n1 1 0\n", "line 2, column 3: a ragged row: 2 values where 3 are due"},
         {"0 1 1 1\n1 0 1 1\n", "not a square matrix: 2 rows of 4 values" + hint},
         {"0.5 1 1\n1 0 1\n",
-         "not a square matrix: 2 rows of 3 values, and column 1 is not the rows' labels (line 1 has \"0.5\")" + hint},
+         "not a square matrix: 2 rows of 3 values, and column 1 is not the rows' labels (neither words nor 0, 1, ... "
+         "or 1, 2, ...)" + hint},
         {"0 1 1\n1 0 x1\n1 1 0\n", "line 2, column 3: not a number: \"x1\""},
         {"0 1 1\n1 0 1 5\n1 1 0\n", "line 2, column 4: a ragged row: 4 values where 3 are due"},
         {"0 1 NaN\n1 0 1\n1 1 0\n", "line 1, column 3: a NaN weight"},

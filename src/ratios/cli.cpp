@@ -171,7 +171,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         const bool known = take("--suffix") || take("--format") || take("--threshold") || take("--density") ||
                            take("--clustering") || take("--references") || take("--swaps") || take("--seed") ||
                            take("-j") || take("--jobs") || take("--shard") ||
-                           take("--delimiter") || take("--labels");
+                           take("--delimiter") || take("--labels") || take("--variable");
         if (!known) {
             diagnostics::unknownOption(err, argument);
             return fail();
@@ -183,6 +183,8 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         }
         if (name == "--suffix") {
             command.study.suffix = std::string(value);
+        } else if (name == "--variable") {
+            command.study.read.variable = std::string(value);
         } else if (name == "--delimiter") {
             const std::pair<std::string_view, Delimiter> delimiters[] = {
                 {"auto", Delimiter::Auto}, {"tab", Delimiter::Tab}, {"comma", Delimiter::Comma},

@@ -94,7 +94,8 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
     // A graph too large for the memory is that network's refusal, not the
     // end of the study.
     try {
-        GraphRead read = readGraph(filePieces(job.directory, job.fileName), study.read, job.slice);
+        GraphRead read = readGraph(filePieces(job.directory, job.fileName), study.read, job.slice,
+                                   os::joinPath(job.directory, job.fileName));
         if (!read.ok) {
             diagnostics::report(err, read.cantRead ? "can't read" : "refused", path, read.reason);
             prepared.reason = read.cantRead ? "can't read: " + read.reason : read.reason;
@@ -270,14 +271,16 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
     for (const GraphJob& job : jobs) {
         graphFiles.emplace(job.directory, job.fileName);
     }
-    for (const GraphJob& job : jobs) {
-        for (const char* suffix : {"_lambda.txt", "_gamma.txt"}) {
-            if (graphFiles.count({job.directory, job.network + suffix}) > 0) {
-                err << diagnostics::program() << ": " << os::joinPath(job.directory, job.network + suffix)
-                    << " is a graph file of this run, which network " << job.network
-                    << "'s ratio would replace (choose another --suffix); nothing was computed" << std::endl;
-                return false;
-            }
+    const auto replacedBy = [&](const GraphJob& job, const char* suffix) {
+        return graphFiles.count({job.directory, job.network + suffix}) > 0;
+    };
+    for (const char* suffix : {"_lambda.txt", "_gamma.txt"}) {
+        const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const GraphJob& j) { return replacedBy(j, suffix); });
+        if (job != jobs.end()) {
+            err << diagnostics::program() << ": " << os::joinPath(job->directory, job->network + suffix)
+                << " is a graph file of this run, which network " << job->network
+                << "'s ratio would replace (choose another --suffix); nothing was computed" << std::endl;
+            return false;
         }
     }
     if (study.tablePath && *study.tablePath != "-") {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ratios/matfile.h"
 #include "ratios/matrixbuilder.h"
 #include "ratios/npyfile.h"
 
@@ -31,7 +32,24 @@ struct MatrixText {
     std::vector<std::string> first;       // the first data line's fields
     std::size_t firstLine = 0;
     std::size_t secondCount = 0;          // the second data line's fields
+    // Whether the lines' first fields count them, as row labels 0, 1, ...
+    // or 1, 2, ... would: the first fields of lines 0 and 1 as numbers,
+    // and how many later lines k have k + d there, for d = -1, 0, 1.
+    double leading[2] = {-1.0, -1.0};
+    bool leadingLabel[2] = {false, false};
+    std::size_t counting[3] = {0, 0, 0};
 };
+
+// Whether the data rows' first fields are their labels by count (pandas'
+// index, R's row names): 0, 1, ... or 1, 2, ..., down every row.
+bool countsRows(const MatrixText& text, bool header) {
+    const double base = text.leading[header ? 1 : 0];
+    if (base != 0.0 && base != 1.0) {
+        return false;
+    }
+    const auto d = static_cast<int>(base) - (header ? 1 : 0);
+    return text.counting[d + 1] == text.lines - 1;
+}
 
 GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings) {
     MatrixText text;
@@ -45,6 +63,23 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
                     text.firstLine = line.number;
                 } else if (text.lines == 1) {
                     text.secondCount = line.fields.size();
+                }
+                if (!line.fields.empty()) {
+                    const FieldNumber label = fieldNumber(line.fields[0], false);
+                    const double index = static_cast<double>(text.lines);
+                    if (text.lines < 2) {
+                        text.leading[text.lines] = label.ok ? label.value : -1.0;
+                        text.leadingLabel[text.lines] = isLabel(line.fields[0]);
+                    } else if (label.ok) {
+                        for (int d = -1; d <= 1; ++d) {
+                            text.counting[d + 1] += label.value == index + d ? 1 : 0;
+                        }
+                    }
+                    if (text.lines == 1 && label.ok) {
+                        for (int d = -1; d <= 1; ++d) {
+                            text.counting[d + 1] += label.value == 1.0 + d ? 1 : 0;
+                        }
+                    }
                 }
                 ++text.lines;
                 return true;
@@ -75,10 +110,14 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
     // Numbers as row labels only where they count the rows, 0, 1, ... or
     // 1, 2, ... (pandas' index, R's row names): a matrix that lost a row
     // must not pass for one with labels.
-    bool countedLabels = false;
     if (settings.labels == Labels::Auto && rowFields == rows + 1) {
+        const bool named = text.leadingLabel[header ? 1 : 0];
+        if (!named && !countsRows(text, header)) {
+            return refused("not a square matrix: " + std::to_string(rows) + " rows of " + std::to_string(rowFields) +
+                           " values, and column 1 is not the rows' labels (neither words nor 0, 1, ... or 1, 2, ...)" +
+                           kLabelsHint);
+        }
         rowLabels = true;
-        countedLabels = true;
     }
     const std::size_t skip = rowLabels ? 1 : 0;
     if (rowFields != rows + skip) {
@@ -94,7 +133,6 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
     MatrixBuilder builder = startMatrix(nodes, settings.rule);
     const bool decimalComma = text.delimiter != Delimiter::Comma;
     std::uint32_t row = 0;
-    double labelBase = -1.0;  // counted labels start at 0 or 1
     bool seenHeader = !header;
     reason.clear();
     std::string problem;
@@ -111,19 +149,6 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
                               std::to_string(line.fields.size()) + " values where " + std::to_string(rows + skip) +
                               " are due";
                     return false;
-                }
-                if (countedLabels && !isLabel(line.fields[0])) {
-                    const FieldNumber label = fieldNumber(line.fields[0], false);
-                    if (row == 0 && label.ok && (label.value == 0.0 || label.value == 1.0)) {
-                        labelBase = label.value;
-                    }
-                    if (!label.ok || label.value != labelBase + row) {
-                        problem = "not a square matrix: " + std::to_string(rows) + " rows of " +
-                                  std::to_string(rows + 1) + " values, and column 1 is not the rows' labels (line " +
-                                  std::to_string(line.number) + " has \"" + std::string(line.fields[0]) + "\")" +
-                                  kLabelsHint;
-                        return false;
-                    }
                 }
                 for (std::uint32_t j = 0; j < nodes; ++j) {
                     const std::string_view field = line.fields[j + skip];
@@ -161,10 +186,7 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
 }
 
 bool isColumnName(std::string_view field) {
-    std::string lower(field);
-    for (char& c : lower) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    const std::string lower = lowerCase(field);
     static const char* const names[] = {"source", "target", "from", "to", "weight", "node1", "node2",
                                         "node_1", "node_2", "src", "dst", "i", "j", "u", "v", "w"};
     return std::find(std::begin(names), std::end(names), lower) != std::end(names);
@@ -288,7 +310,8 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
 
 }  // namespace
 
-GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::optional<std::uint64_t> slice) {
+GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::optional<std::uint64_t> slice,
+                    const std::string& path) {
     bool failed = false;  // a read of the file, not its content
     const ReadPieces pieces = [&](const std::function<bool(std::string_view)>& take, std::string& reason) {
         const bool read = file(take, reason);
@@ -300,12 +323,15 @@ GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::o
     GraphRead read;
     if (!pieces(
             [&](std::string_view piece) {
-                head.append(piece.substr(0, kNpyMagic.size() - std::min(head.size(), kNpyMagic.size())));
-                return head.size() < kNpyMagic.size();
+                constexpr std::size_t kHead = 128;  // enough to know a .npy or .mat file
+                head.append(piece.substr(0, kHead - std::min(head.size(), kHead)));
+                return head.size() < kHead;
             },
             reason)) {
         read.reason = reason;
-    } else if (head == kNpyMagic) {
+    } else if (isMatFile(head)) {
+        read = readMatMatrix(path, settings.variable, settings.rule);
+    } else if (head.compare(0, kNpyMagic.size(), kNpyMagic) == 0) {
         NpyRead npy = readNpyMatrix(pieces, settings.rule, slice.value_or(0));
         read.ok = npy.ok;
         read.reason = std::move(npy.reason);

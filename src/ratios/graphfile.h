@@ -42,6 +42,7 @@ struct ReadSettings {
     Delimiter delimiter = Delimiter::Auto;
     Labels labels = Labels::Auto;
     Header header = Header::Auto;
+    std::string variable;  // of a .mat file that holds several matrices
 };
 
 struct GraphRead {
@@ -52,10 +53,11 @@ struct GraphRead {
 };
 
 // The graph of a file, read in pieces (a matrix twice: once to find its
-// shape, once for its cells). A .npy array is known by its first bytes
-// whatever the file's name; slice picks the matrix of a 3-D one.
+// shape, once for its cells). A .npy array and a .mat file are known by
+// their first bytes whatever the file's name; slice picks the matrix of a
+// 3-D array; path is the file's, for the .mat library, which opens it.
 GraphRead readGraph(const ReadPieces& pieces, const ReadSettings& settings,
-                    std::optional<std::uint64_t> slice = std::nullopt);
+                    std::optional<std::uint64_t> slice = std::nullopt, const std::string& path = "");
 
 // The same for bytes held in memory, with the other settings automatic.
 GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule& rule);

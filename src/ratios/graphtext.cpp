@@ -1,6 +1,8 @@
 #include "ratios/graphtext.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <charconv>
 #include <cstring>
 
@@ -330,10 +332,7 @@ FieldNumber fieldNumber(std::string_view field, bool decimalComma) {
         return fieldNumber(copy, false);
     }
     if (!isLabel(field)) {
-        std::string lower(field);
-        for (char& c : lower) {
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
+        const std::string lower = lowerCase(field);
         if (lower == "na" || lower == "n/a" || lower == "#n/a" || lower == "null" || lower == "none") {
             return {false, 0.0, "a missing value"};
         }
@@ -353,17 +352,16 @@ bool isLabel(std::string_view field) {
                           (rest[0] == '.' && rest.size() > 1 && std::isdigit(static_cast<unsigned char>(rest[1])) != 0))) {
         return false;
     }
-    std::string lower(rest);
-    for (char& c : lower) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    const std::string lower = lowerCase(rest);
     static const char* const missing[] = {"na", "n/a", "#n/a", "nan", "inf", "infinity", "null", "none"};
-    for (const char* word : missing) {
-        if (lower == word) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(std::begin(missing), std::end(missing), [&](const char* word) { return lower == word; });
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
 }
 
 }  // namespace smallworld::ratios

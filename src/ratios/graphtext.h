@@ -53,6 +53,9 @@ struct FieldNumber {
 };
 FieldNumber fieldNumber(std::string_view field, bool decimalComma);
 
+// Text with its ASCII capitals made small.
+std::string lowerCase(std::string_view text);
+
 // Whether a field is a label, not a number, a missing value (NA, NaN, ...)
 // or anything else that starts as a number does.
 bool isLabel(std::string_view field);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace smallworld::ratios {
 
@@ -81,7 +82,7 @@ std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candid
     std::iota(order.begin(), order.end(), 0u);
     // Stronger first; of equal weights, the first in row order.
     const auto stronger = [&](std::uint32_t a, std::uint32_t b) {
-        return weights[a] > weights[b] || (weights[a] == weights[b] && a < b);
+        return std::make_pair(weights[b], a) < std::make_pair(weights[a], b);
     };
     std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), stronger);
     order.resize(wanted);

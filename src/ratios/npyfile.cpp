@@ -29,6 +29,9 @@ std::string_view valueOf(std::string_view dictionary, std::string_view key) {
     while (start < dictionary.size() && dictionary[start] == ' ') {
         ++start;
     }
+    if (start == dictionary.size()) {
+        return {};
+    }
     const std::size_t end = dictionary[start] == '(' ? dictionary.find(')', start) + 1
                             : dictionary[start] == '\'' ? dictionary.find('\'', start + 1) + 1
                                                         : dictionary.find_first_of(",}", start);
@@ -37,7 +40,7 @@ std::string_view valueOf(std::string_view dictionary, std::string_view key) {
 
 // One element as a double.
 double elementAt(const unsigned char* bytes, const NpyHeader& header) {
-    unsigned char ordered[8];
+    unsigned char ordered[8] = {};
     for (std::size_t k = 0; k < header.itemSize; ++k) {
         ordered[k] = header.bigEndian ? bytes[header.itemSize - 1 - k] : bytes[k];
     }

@@ -85,7 +85,11 @@ bool writeResultFiles(const std::string& dataDir, const StemList& resultStems,
     std::vector<std::uint32_t> laters;
     firsts.reserve(resultStems.size());
     for (std::size_t t = 0; t < resultStems.size(); ++t) {
-        (first[t] == t ? firsts : laters).push_back(static_cast<std::uint32_t>(t));
+        if (first[t] == t) {
+            firsts.push_back(static_cast<std::uint32_t>(t));
+        } else {
+            laters.push_back(static_cast<std::uint32_t>(t));
+        }
     }
 
     // Only the outcomes that have something to say are kept: a written file

@@ -4,6 +4,7 @@
 // list only with two or three fields (or networkx's data) on each.
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,8 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const EdgeRule rules[] = {{}, {EdgeRule::Kind::Threshold, 0.5, true}, {EdgeRule::Kind::Density, 0.3, false}};
     const EdgeRule& rule = rules[size % 3];
+    // The same bytes handed over in small pieces read the same.
+    const std::size_t pieceSize = size % 7 + 1;
+    const ReadPieces inPieces = [&](const std::function<bool(std::string_view)>& take, std::string&) {
+        for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+            if (!take(bytes.substr(at, pieceSize))) {
+                break;
+            }
+        }
+        return true;
+    };
     for (const GraphFormat format : {GraphFormat::Matrix, GraphFormat::EdgeList}) {
         const GraphRead read = parseGraph(bytes, format, rule);
+        ReadSettings settings;
+        settings.format = format;
+        settings.rule = rule;
+        const GraphRead pieced = readGraph(inPieces, settings);
+        check(pieced.ok == read.ok && pieced.reason == read.reason && pieced.graph.edges == read.graph.edges);
         if (!read.ok) {
             check(!read.reason.empty());
             continue;

@@ -1,0 +1,23 @@
+// MATLAB .mat files: read through libmatio (version 5 and, where the
+// library has HDF5, 7.3) in builds that have it; refused by name in those
+// that do not (the Windows programs).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ratios/graphfile.h"
+
+namespace smallworld::ratios {
+
+// Whether a file's first bytes are a .mat file's header text ("MATLAB 5.0
+// MAT-file, ...", "MATLAB 7.3 MAT-file, ...").
+inline bool isMatFile(std::string_view head) {
+    return head.rfind("MATLAB ", 0) == 0 && head.substr(0, 32).find("MAT-file") != std::string_view::npos;
+}
+
+// The graph of the square matrix named variable in the .mat file at path
+// (the only square matrix in it when variable is empty).
+GraphRead readMatMatrix(const std::string& path, const std::string& variable, const EdgeRule& rule);
+
+}  // namespace smallworld::ratios

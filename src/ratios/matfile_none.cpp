@@ -1,0 +1,12 @@
+// Builds without libmatio: a .mat file is refused with what to do instead.
+#include "ratios/matfile.h"
+
+namespace smallworld::ratios {
+
+GraphRead readMatMatrix(const std::string&, const std::string&, const EdgeRule&) {
+    GraphRead read;
+    read.reason = ".mat: this build reads no MATLAB files; save the matrix as text (writematrix) or as .npy";
+    return read;
+}
+
+}  // namespace smallworld::ratios
