@@ -16,6 +16,7 @@
 
 #include "engine/clustering.h"
 #include "engine/graph.h"
+#include "engine/network.h"
 #include "engine/paths.h"
 #include "engine/random.h"
 #include "engine/rewire.h"
@@ -33,7 +34,7 @@ Graph smallWorld(std::uint32_t nodes, std::uint32_t halfDegree, Layout layout) {
     }
     Graph g = makeGraph(nodes, edges, layout);
     RandomStream random = referenceStream(42, "benchmark", 0);
-    rewire(g, g.edges.size() / 10, random);  // a tenth of the edges moved: small-world
+    rewire(g, g.edges.size() / 20, g.edges.size(), random);  // a tenth of the edges moved: small-world
     return g;
 }
 
@@ -63,7 +64,7 @@ ReferenceTimes oneReference(const Graph& network, int runs) {
         Graph g = network;
         RandomStream random = referenceStream(1, "net", static_cast<std::uint64_t>(k));
         auto start = std::chrono::steady_clock::now();
-        sink += static_cast<double>(rewire(g, 10 * g.edges.size(), random));
+        sink += static_cast<double>(rewire(g, 10 * g.edges.size(), kTrialsPerSwap * 10 * g.edges.size(), random).swaps);
         t.swaps += millisecondsSince(start) / runs;
         start = std::chrono::steady_clock::now();
         sink += meanPathLength(g);
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     const double swaps = millisecondsPerRun(20, [&](int k) {
         Graph g = network;
         RandomStream random = referenceStream(1, "net", static_cast<std::uint64_t>(k));
-        sink += static_cast<double>(rewire(g, 10 * g.edges.size(), random));
+        sink += static_cast<double>(rewire(g, 10 * g.edges.size(), kTrialsPerSwap * 10 * g.edges.size(), random).swaps);
     });
     const double paths = millisecondsPerRun(50, [&](int) { sink += meanPathLength(network); });
     const double local = millisecondsPerRun(200, [&](int) { sink += clustering(network, ClusteringKind::AverageLocal); });

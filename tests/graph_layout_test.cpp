@@ -8,6 +8,7 @@
 
 #include "engine/clustering.h"
 #include "engine/graph.h"
+#include "engine/network.h"
 #include "engine/paths.h"
 #include "engine/random.h"
 #include "engine/rewire.h"
@@ -85,8 +86,11 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
             Graph referenceLists = makeGraph(component.nodes, component.edges, Layout::Sparse);
             RandomStream first = referenceStream(1, network.what, k);
             RandomStream second = referenceStream(1, network.what, k);
-            EXPECT_EQ(rewire(referenceLists, swapsPerEdge * component.edges.size(), second),
-                      rewire(referenceBits, swapsPerEdge * component.edges.size(), first));
+            const std::uint64_t swaps = swapsPerEdge * component.edges.size();
+            const RewireCount countLists = rewire(referenceLists, swaps, kTrialsPerSwap * swaps, second);
+            const RewireCount countBits = rewire(referenceBits, swaps, kTrialsPerSwap * swaps, first);
+            EXPECT_EQ(countLists.swaps, countBits.swaps);
+            EXPECT_EQ(countLists.trials, countBits.trials);
             EXPECT_EQ(referenceLists.edges, referenceBits.edges);
             expectListsMatchEdges(referenceLists);
             for (const ClusteringKind kind : {ClusteringKind::AverageLocal, ClusteringKind::Transitivity}) {

@@ -184,7 +184,8 @@ TEST(GraphFile, WeightsBecomeEdgesByTheRule) {
         {"any non-zero weight", {Kind::NonZero, 0, false}, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {2, 3}}},
         {"above a threshold", {Kind::Threshold, 0.4, false}, {{0, 1}, {2, 3}}},
         {"above a threshold, absolute", {Kind::Threshold, 0.4, true}, {{0, 1}, {0, 2}, {2, 3}}},
-        {"the strongest half: ties to the first in row order", {Kind::Density, 0.5, false}, {{0, 1}, {0, 3}, {2, 3}}},
+        {"the strongest half: ties to the first in column order", {Kind::Density, 0.5, false}, {{0, 1}, {1, 2}, {2, 3}}},
+        {"the strongest half: ties to the first in row order", {Kind::Density, 0.5, false, true}, {{0, 1}, {0, 3}, {2, 3}}},
         {"the strongest half, absolute", {Kind::Density, 0.5, true}, {{0, 1}, {0, 2}, {2, 3}}},
         {"more than there are positive weights", {Kind::Density, 1.0, false}, {{0, 1}, {0, 3}, {1, 2}, {2, 3}}},
     };

@@ -46,8 +46,13 @@ std::string field(const std::string& row, int index) {
 
 const std::string kHeader =
     "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
-    "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\treferences\t"
-    "swaps_per_edge\taccepted_share\tseed\tstatus\n";
+    "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\tgamma_se\t"
+    "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
+    "density_ties\tstatus\n";
+
+// The table's columns by name.
+enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kTies = 22,
+              kStatus = 23 };
 
 }  // namespace
 
@@ -70,12 +75,14 @@ TEST(Ratios, WritesEachNetworksFilesAndTheTable) {
     EXPECT_EQ(field(rows[1], 1), "ring");
     EXPECT_EQ(field(rows[1], 2), "24");
     EXPECT_EQ(field(rows[1], 3), "49");
-    EXPECT_EQ(field(rows[1], 14), "8");
-    EXPECT_EQ(field(rows[1], 15), "10");
-    EXPECT_EQ(field(rows[1], 17), "1");
-    EXPECT_EQ(field(rows[1], 18), "ok");
-    EXPECT_EQ(readFile(w.data / "ring_gamma.txt"), field(rows[1], 11) + "\n");
-    EXPECT_EQ(readFile(w.data / "ring_lambda.txt"), field(rows[1], 12) + "\n");
+    EXPECT_EQ(field(rows[1], kReferences), "8");
+    EXPECT_EQ(field(rows[1], kSwaps), "10");
+    EXPECT_EQ(field(rows[1], kSwapsMade), "10");
+    EXPECT_EQ(field(rows[1], kSeed), "1");
+    EXPECT_EQ(field(rows[1], kTies), "");
+    EXPECT_EQ(field(rows[1], kStatus), "ok");
+    EXPECT_EQ(readFile(w.data / "ring_gamma.txt"), field(rows[1], kGamma) + "\n");
+    EXPECT_EQ(readFile(w.data / "ring_lambda.txt"), field(rows[1], kLambda) + "\n");
     EXPECT_FALSE(fs::exists(w.data / "pairs_gamma.txt"));
 
     // Edge lists, with the suffix of one's own.
@@ -128,8 +135,8 @@ TEST(Ratios, RefusalsAreNamedAndStopTheStudyBeforeAnyReference) {
         for (std::size_t at = 0; quoted && (at = inTable.find('"', at)) != std::string::npos; at += 2) {
             inTable.insert(at, 1, '"');
         }
-        EXPECT_EQ(field(rows[0], 18), quoted ? '"' + inTable + '"' : c.reason);
-        EXPECT_EQ(field(rows[1], 18), "not computed");
+        EXPECT_EQ(field(rows[0], kStatus), quoted ? '"' + inTable + '"' : c.reason);
+        EXPECT_EQ(field(rows[1], kStatus), "not computed");
 
         const ToolRun kept = w.run({"-k", "--references", "4", "data"});
         EXPECT_EQ(kept.status, 2);
@@ -252,6 +259,65 @@ TEST(Ratios, ANumpyStackIsOneNetworkASlice) {
     EXPECT_TRUE(fs::exists(w.data / "cohort_10_lambda.txt"));
 }
 
+// A network's numbers are its graph's: the same file under another name or
+// in another directory gives the same bytes; subjects in directories of
+// their own spread over the shards.
+TEST(Ratios, NumbersBelongToTheGraphNotItsName) {
+    Workspace w;
+    fs::create_directories(w.data / "sub-01");
+    writeFile(w.data / "sub-01" / "connectome_graph.txt", ringMatrix(16));
+    writeFile(w.data / "renamed_graph.txt", ringMatrix(16));
+    const ToolRun run = w.run({"--references", "5", "--table", "-", "data", joined("data", "sub-01")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = tableRows(run.out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (int column = kGamma; column <= kLambda; ++column) {
+        EXPECT_EQ(field(rows[0], column), field(rows[1], column));
+    }
+    EXPECT_EQ(readFile(w.data / "renamed_gamma.txt"), readFile(w.data / "sub-01" / "connectome_gamma.txt"));
+
+    std::size_t inFirst = 0;
+    for (int subject = 1; subject <= 12; ++subject) {
+        const std::string name = "sub-" + std::to_string(subject);
+        fs::create_directories(w.root.path / "derivatives" / name);
+        writeFile(w.root.path / "derivatives" / name / "connectome_graph.txt", ringMatrix(10));
+        const ToolRun first = w.run({"--shard", "1/2", "--references", "1", "--table", "-",
+                                     joined("derivatives", name)});
+        inFirst += tableRows(first.out).size();
+    }
+    EXPECT_GT(inFirst, 0u);
+    EXPECT_LT(inFirst, 12u) << "one shard took every subject";
+}
+
+// 0/0 is no ratio: a cycle's C and its references' are 0.
+TEST(Ratios, ZeroOverZeroIsNotFinite) {
+    Workspace w;
+    writeFile(w.data / "cycle_graph.txt", "a b\nb c\nc d\nd e\ne f\nf a\n");
+    const ToolRun run = w.run({"--format", "edges", "--references", "3", "--table", "-", "data"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(w.data / "cycle_gamma.txt"), "nan\n");
+    EXPECT_EQ(field(tableRows(run.out)[0], kGamma), "nan");
+    EXPECT_EQ(field(tableRows(run.out)[0], kStatus), "not finite");
+}
+
+// Integer weights tie at a density's cutoff: the toolbox's column order by
+// default, row order when asked, and the ties counted in the table.
+TEST(Ratios, TiesAtTheDensityCutoff) {
+    Workspace w;
+    // Five pairs weigh 3, (0,5) and (3,4) 2: a density of 6 pairs keeps one
+    // of the 2s, (3,4) in column order, (0,5) in row order.
+    writeFile(w.data / "w_graph.txt",
+              "0 3 1 0 0 2\n3 0 3 1 0 0\n1 3 0 3 3 0\n0 1 3 0 2 0\n0 0 3 2 0 3\n2 0 0 0 3 0\n");
+    const ToolRun column = w.run({"--density", "0.4", "--references", "2", "--table", "-", "data"});
+    const ToolRun row = w.run({"--density", "0.4", "--density-ties", "row", "--references", "2", "--table", "-", "data"});
+    ASSERT_EQ(column.status, 0) << column.err;
+    ASSERT_EQ(row.status, 0) << row.err;
+    EXPECT_EQ(field(tableRows(column.out)[0], kTies), "2");
+    EXPECT_EQ(field(tableRows(column.out)[0], 3), "6");
+    EXPECT_EQ(field(tableRows(column.out)[0], 5), "0.27777777777777773") << "the triangle 2-3-4";
+    EXPECT_EQ(field(tableRows(row.out)[0], 5), "0") << "a ring with a tail";
+}
+
 TEST(Ratios, AFileThatCannotBeWritten) {
     Workspace w;
     writeFile(w.data / "n_graph.txt", ringMatrix(10));
@@ -259,7 +325,7 @@ TEST(Ratios, AFileThatCannotBeWritten) {
     const ToolRun run = w.run({"--references", "2", "--table", "-", "data"});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(linesMatch(run.err, "smallworld-ratios: can't write " + joined("data", "n_lambda.txt") + ": *\n"));
-    EXPECT_EQ(field(tableRows(run.out)[0], 18), "not written");
+    EXPECT_EQ(field(tableRows(run.out)[0], kStatus), "not written");
 }
 
 // Ended by SIGTERM while a file is written: no temporary, no partial file;

@@ -45,8 +45,10 @@ TEST(Rewire, KeepsDegreesSimplicityAndConnection) {
         for (std::uint64_t reference = 0; reference < 5; ++reference) {
             Graph g = network;
             RandomStream random = referenceStream(7, "net", reference);
-            const std::uint64_t swaps = rewire(g, 10 * g.edges.size(), random);
-            EXPECT_GT(swaps, 0u);
+            const std::uint64_t wanted = 10 * g.edges.size();
+            const RewireCount count = rewire(g, wanted, kTrialsPerSwap * wanted, random);
+            EXPECT_EQ(count.swaps, wanted) << "swaps made, not tried";
+            EXPECT_GT(count.trials, count.swaps) << "the ring refuses most";
             EXPECT_EQ(degrees(g), degrees(network));
             std::set<Edge> distinct(g.edges.begin(), g.edges.end());
             EXPECT_EQ(distinct.size(), g.edges.size()) << "no repeated edge";
@@ -69,7 +71,7 @@ TEST(Rewire, AReferenceIsItsStreamsAlone) {
     const auto reference = [&](std::uint64_t seed, const char* name, std::uint64_t index) {
         Graph g = network;
         RandomStream random = referenceStream(seed, name, index);
-        rewire(g, 1000, random);
+        rewire(g, 1000, 100000, random);
         return g.edges;
     };
     EXPECT_EQ(reference(1, "a", 3), reference(1, "a", 3));
@@ -86,6 +88,34 @@ TEST(Rewire, TheRandomStreamIsFixed) {
     const std::uint32_t below = randomBelow(random, 1000);
     EXPECT_EQ(first, 2649977625640646938u);
     EXPECT_EQ(below, 14u);
+}
+
+// A graph that allows few or no swaps stops at the cap on trials, and the
+// ratios say how many references met it and how many swaps were made.
+TEST(Rewire, TheCapOnTrialsStopsARigidGraph) {
+    Graph rigid = makeGraph(4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}});  // a triangle with a tail
+    RandomStream random = referenceStream(1, "rigid", 0);
+    const RewireCount count = rewire(rigid, 8, 8000, random);
+    EXPECT_EQ(count.swaps, 0u);
+    EXPECT_EQ(count.trials, 8000u);
+    ReferenceSettings settings;
+    settings.references = 3;
+    const Ratios ratios = computeRatios(rigid, settings, [](std::size_t, std::size_t) {});
+    EXPECT_EQ(ratios.cappedReferences, 3u);
+    EXPECT_EQ(ratios.swapsPerEdge, 0.0);
+    EXPECT_EQ(ratios.acceptedShare, 0.0);
+    // Every reference is the graph: means of equal numbers are those
+    // numbers, their spread 0, the ratios exactly 1.
+    EXPECT_EQ(ratios.clusteringRandMean, ratios.clustering);
+    EXPECT_EQ(ratios.pathLengthRandSd, 0.0);
+    EXPECT_EQ(ratios.lambda, 1.0);
+    EXPECT_EQ(ratios.gamma, 1.0);
+    EXPECT_EQ(ratios.sigmaSe, 0.0);
+
+    const Ratios loose = computeRatios(lattice(60, 3), settings, [](std::size_t, std::size_t) {});
+    EXPECT_EQ(loose.cappedReferences, 0u);
+    EXPECT_EQ(loose.swapsPerEdge, 10.0);
+    EXPECT_GT(loose.sigmaSe, 0.0);
 }
 
 TEST(Rewire, ReachesTellsComponentsApart) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -13,13 +14,23 @@
 namespace smallworld::engine {
 namespace {
 
-// Mean and sample standard deviation, summed in index order.
+// Mean and sample standard deviation, summed in index order as deviations
+// from the first value: a mean of equal numbers is that number, its
+// deviation 0.
 void meanAndSd(const std::vector<double>& values, double& mean, double& sd) {
-    mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    const double first = values.front();
+    const double shift = std::accumulate(values.begin(), values.end(), 0.0,
+                                         [first](double sum, double value) { return sum + (value - first); });
+    mean = first + shift / static_cast<double>(values.size());
     const double squares = std::accumulate(values.begin(), values.end(), 0.0, [mean](double sum, double value) {
         return sum + (value - mean) * (value - mean);
     });
     sd = values.size() > 1 ? std::sqrt(squares / static_cast<double>(values.size() - 1)) : 0.0;
+}
+
+// NaN without a sign, which prints as "nan" everywhere.
+double unsignedNan(double value) {
+    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
 }  // namespace
@@ -58,7 +69,7 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
     return prepared;
 }
 
-Ratios computeRatios(const Graph& g, const std::string& name, const ReferenceSettings& settings,
+Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                      const std::function<void(std::size_t, std::size_t)>& progress) {
     Ratios ratios;
     ratios.clustering = clustering(g, settings.clustering);
@@ -66,26 +77,42 @@ Ratios computeRatios(const Graph& g, const std::string& name, const ReferenceSet
     const std::size_t count = settings.references;
     std::vector<double> clusteringRand(count);
     std::vector<double> pathLengthRand(count);
-    std::vector<std::uint64_t> swaps(count);
-    const std::uint64_t trials = static_cast<std::uint64_t>(settings.swapsPerEdge) * g.edges.size();
+    std::vector<RewireCount> rewired(count);
+    const std::uint64_t wanted = static_cast<std::uint64_t>(settings.swapsPerEdge) * g.edges.size();
+    const std::uint64_t maxTrials = wanted * kTrialsPerSwap;
+    const std::uint64_t identity = hashGraph(g);
     runParallel(
         count, settings.threads,
         [&](std::size_t k) {
             Graph reference = g;
-            RandomStream random = referenceStream(settings.seed, name, k);
-            swaps[k] = rewire(reference, trials, random);
+            RandomStream random = referenceStream(settings.seed, identity, k);
+            rewired[k] = rewire(reference, wanted, maxTrials, random);
             clusteringRand[k] = clustering(reference, settings.clustering);
             pathLengthRand[k] = meanPathLength(reference);
         },
         [&](std::size_t done) { progress(done, count); }, settings.onHelperStart);
     meanAndSd(clusteringRand, ratios.clusteringRandMean, ratios.clusteringRandSd);
     meanAndSd(pathLengthRand, ratios.pathLengthRandMean, ratios.pathLengthRandSd);
-    ratios.gamma = ratios.clustering / ratios.clusteringRandMean;
-    ratios.lambda = ratios.pathLength / ratios.pathLengthRandMean;
-    ratios.sigma = ratios.gamma / ratios.lambda;
-    const std::uint64_t accepted = std::accumulate(swaps.begin(), swaps.end(), std::uint64_t{0});
-    ratios.acceptedShare =
-        trials == 0 ? 0.0 : static_cast<double>(accepted) / (static_cast<double>(trials) * static_cast<double>(count));
+    ratios.gamma = unsignedNan(ratios.clustering / ratios.clusteringRandMean);
+    ratios.lambda = unsignedNan(ratios.pathLength / ratios.pathLengthRandMean);
+    ratios.sigma = unsignedNan(ratios.gamma / ratios.lambda);
+    // Standard errors by the delta method, from the spread of the
+    // references' means; C_rand and L_rand taken as independent.
+    const double root = std::sqrt(static_cast<double>(count));
+    const double relativeC = ratios.clusteringRandSd / root / ratios.clusteringRandMean;
+    const double relativeL = ratios.pathLengthRandSd / root / ratios.pathLengthRandMean;
+    ratios.gammaSe = unsignedNan(std::fabs(ratios.gamma) * relativeC);
+    ratios.lambdaSe = unsignedNan(std::fabs(ratios.lambda) * relativeL);
+    ratios.sigmaSe = unsignedNan(std::fabs(ratios.sigma) * std::hypot(relativeC, relativeL));
+    std::uint64_t swaps = 0;
+    std::uint64_t trials = 0;
+    for (const RewireCount& r : rewired) {
+        swaps += r.swaps;
+        trials += r.trials;
+        ratios.cappedReferences += r.swaps < wanted ? 1 : 0;
+    }
+    ratios.acceptedShare = trials == 0 ? 0.0 : static_cast<double>(swaps) / static_cast<double>(trials);
+    ratios.swapsPerEdge = static_cast<double>(swaps) / static_cast<double>(count) / static_cast<double>(g.edges.size());
     return ratios;
 }
 

@@ -11,10 +11,15 @@
 
 namespace smallworld::engine {
 
+// A reference is made of swapsPerEdge * m swaps, taking at most this many
+// trials a swap: a graph so rigid that fewer than one trial in a thousand
+// is a swap stops there, short of its swaps, and says so.
+constexpr std::uint64_t kTrialsPerSwap = 1000;
+
 struct ReferenceSettings {
     ClusteringKind clustering = ClusteringKind::AverageLocal;
     std::uint32_t references = 100;
-    std::uint32_t swapsPerEdge = 10;
+    std::uint32_t swapsPerEdge = 10;  // swaps made, not tried
     std::uint64_t seed = 1;
     unsigned threads = 1;
     bool largestComponent = false;
@@ -41,12 +46,18 @@ struct Ratios {
     double gamma = 0;             // C / mean C_rand
     double lambda = 0;            // L / mean L_rand
     double sigma = 0;             // gamma / lambda
+    double gammaSe = 0;           // standard errors from the references' spread
+    double lambdaSe = 0;
+    double sigmaSe = 0;
     double acceptedShare = 0;     // swaps made per swap trial
+    double swapsPerEdge = 0;      // swaps made per edge, over the references
+    std::uint32_t cappedReferences = 0;  // references that met the trials' cap short of their swaps
 };
 
 // The ratios of a prepared graph; reference k draws from the stream of
-// (seed, name, k). progress(done, total) is called as references end.
-Ratios computeRatios(const Graph& g, const std::string& name, const ReferenceSettings& settings,
+// (seed, the graph's hash, k): the same graph gives the same numbers
+// whatever its name. progress(done, total) is called as references end.
+Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                      const std::function<void(std::size_t, std::size_t)>& progress);
 
 }  // namespace smallworld::engine

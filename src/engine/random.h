@@ -31,13 +31,19 @@ inline std::uint64_t hashName(std::string_view text) {
                            [](std::uint64_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL; });
 }
 
-inline RandomStream referenceStream(std::uint64_t seed, std::string_view network, std::uint64_t reference) {
+// Reference number reference of the network whose identity (a hash of its
+// graph) is given, under seed.
+inline RandomStream referenceStream(std::uint64_t seed, std::uint64_t network, std::uint64_t reference) {
     std::uint64_t x = seed;
-    x = splitMix64(x) ^ hashName(network);
+    x = splitMix64(x) ^ network;
     x = splitMix64(x) ^ reference;
     RandomStream stream{};
     std::generate(std::begin(stream.state), std::end(stream.state), [&] { return splitMix64(x); });
     return stream;
+}
+
+inline RandomStream referenceStream(std::uint64_t seed, std::string_view network, std::uint64_t reference) {
+    return referenceStream(seed, hashName(network), reference);
 }
 
 inline std::uint64_t nextRandom(RandomStream& r) {

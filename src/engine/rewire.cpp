@@ -152,14 +152,15 @@ bool reaches(const Graph& g, std::uint32_t a, std::uint32_t b) {
     return reachesWith(g, a, b, search);
 }
 
-std::uint64_t rewire(Graph& g, std::uint64_t trials, RandomStream& random) {
+RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random) {
+    RewireCount count;
     const auto edgeCount = static_cast<std::uint32_t>(g.edges.size());
     if (edgeCount < 2) {
-        return 0;
+        return count;
     }
     Search search = makeSearch(g);
-    std::uint64_t swaps = 0;
-    for (std::uint64_t trial = 0; trial < trials; ++trial) {
+    while (count.swaps < swaps && count.trials < maxTrials) {
+        ++count.trials;
         // The same three draws every trial, taken or not.
         const std::uint32_t i = randomBelow(random, edgeCount);
         const std::uint32_t j = randomBelow(random, edgeCount);
@@ -184,9 +185,19 @@ std::uint64_t rewire(Graph& g, std::uint64_t trials, RandomStream& random) {
         }
         g.edges[i] = Edge{std::min(a, d), std::max(a, d)};
         g.edges[j] = Edge{std::min(c, b), std::max(c, b)};
-        ++swaps;
+        ++count.swaps;
     }
-    return swaps;
+    return count;
+}
+
+std::uint64_t hashGraph(const Graph& g) {
+    std::uint64_t x = g.nodes;
+    std::uint64_t hash = splitMix64(x);
+    for (const auto& [u, v] : g.edges) {
+        x ^= (static_cast<std::uint64_t>(u) << 32 | v);
+        hash = (hash ^ splitMix64(x)) * 0x100000001B3ULL;
+    }
+    return hash;
 }
 
 bool anySwapPossible(const Graph& g) {

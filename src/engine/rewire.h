@@ -9,12 +9,21 @@
 
 namespace smallworld::engine {
 
-// Makes trials swap trials on g, which must be connected: each picks two
-// edges (a,b) and (c,d), the second in either orientation, and replaces them
-// by (a,d) and (c,b) when the four nodes are distinct and neither new edge
-// exists; a swap that would disconnect the graph is undone. A rejected trial
-// still counts. Returns the number of swaps made.
-std::uint64_t rewire(Graph& g, std::uint64_t trials, RandomStream& random);
+struct RewireCount {
+    std::uint64_t swaps = 0;   // made
+    std::uint64_t trials = 0;  // taken, made or not
+};
+
+// Makes swaps swaps on g, which must be connected, taking at most maxTrials
+// trials: each picks two edges (a,b) and (c,d), the second in either
+// orientation, and replaces them by (a,d) and (c,b) when the four nodes are
+// distinct and neither new edge exists; a swap that would disconnect the
+// graph is undone and counts as a trial only.
+RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random);
+
+// A graph's identity for its random streams: a hash of its nodes and edges
+// as they are held, whatever its file is called or wherever it lives.
+std::uint64_t hashGraph(const Graph& g);
 
 // Whether any double-edge swap can change g: false exactly for threshold
 // graphs (complete graphs, stars, ...), whose degrees fix every edge: a

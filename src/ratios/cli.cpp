@@ -171,7 +171,8 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         const bool known = take("--suffix") || take("--format") || take("--threshold") || take("--density") ||
                            take("--clustering") || take("--references") || take("--swaps") || take("--seed") ||
                            take("-j") || take("--jobs") || take("--shard") ||
-                           take("--delimiter") || take("--labels") || take("--variable");
+                           take("--delimiter") || take("--labels") || take("--variable") ||
+                           take("--density-ties");
         if (!known) {
             diagnostics::unknownOption(err, argument);
             return fail();
@@ -183,6 +184,12 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         }
         if (name == "--suffix") {
             command.study.suffix = std::string(value);
+        } else if (name == "--density-ties") {
+            if (value != "column" && value != "row") {
+                badValue(err, name, "'column' or 'row'", value);
+                return fail();
+            }
+            command.study.read.rule.rowOrderTies = value == "row";
         } else if (name == "--variable") {
             command.study.read.variable = std::string(value);
         } else if (name == "--delimiter") {

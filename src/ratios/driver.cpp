@@ -23,6 +23,7 @@ struct Outcome {
     bool analysed = false;  // ratios computed
     std::uint32_t nodes = 0;
     std::size_t edges = 0;
+    std::size_t densityTies = 0;
     engine::Ratios ratios;
     std::string status = "ok";
 };
@@ -85,7 +86,8 @@ namespace {
 
 // Reads, parses and prepares a job's graph; a refusal is named on err, and
 // so are the nodes left out of a largest component when it is analysed.
-engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err) {
+engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err,
+                             std::size_t* densityTies = nullptr) {
     std::string path = os::joinPath(job.directory, job.fileName);
     if (job.slice) {
         path += " [" + std::to_string(*job.slice) + "]";
@@ -102,6 +104,9 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
             return prepared;
         }
         const std::uint32_t nodes = read.graph.nodes;
+        if (densityTies != nullptr) {
+            *densityTies = read.densityTies;
+        }
         prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
         if (!prepared.ok) {
             diagnostics::report(err, "refused", path, prepared.reason);
@@ -171,8 +176,9 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
                              const StudySettings& study) {
     std::string table =
         "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
-        "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\treferences\t"
-        "swaps_per_edge\taccepted_share\tseed\tstatus\n";
+        "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\tgamma_se\t"
+        "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
+        "density_ties\tstatus\n";
     for (std::size_t k = 0; k < jobs.size(); ++k) {
         const Outcome& o = outcomes[k];
         const bool known = o.analysed;
@@ -190,14 +196,21 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         }
         for (const double value : {o.ratios.clustering, o.ratios.pathLength, o.ratios.clusteringRandMean,
                                    o.ratios.clusteringRandSd, o.ratios.pathLengthRandMean,
-                                   o.ratios.pathLengthRandSd, o.ratios.gamma, o.ratios.lambda, o.ratios.sigma}) {
+                                   o.ratios.pathLengthRandSd, o.ratios.gamma, o.ratios.lambda, o.ratios.sigma,
+                                   o.ratios.gammaSe, o.ratios.lambdaSe, o.ratios.sigmaSe}) {
             table += '\t';
             appendTableNumber(table, known, value);
         }
         table += '\t' + std::to_string(study.engine.references) + '\t' +
                  std::to_string(study.engine.swapsPerEdge) + '\t';
+        appendTableNumber(table, known, o.ratios.swapsPerEdge);
+        table += '\t';
         appendTableNumber(table, known, o.ratios.acceptedShare);
         table += '\t' + std::to_string(study.engine.seed) + '\t';
+        if (known && study.read.rule.kind == EdgeRule::Kind::Density) {
+            table += std::to_string(o.densityTies);
+        }
+        table += '\t';
         appendTableField(table, o.status);
         table += '\n';
     }
@@ -247,11 +260,11 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
                 std::string number = std::to_string(k);
                 number.insert(0, width - number.size(), '0');
                 GraphJob slice{directory, job.fileName, job.network + "_" + number, k};
-                if (inShard(slice.network, shard)) {
+                if (inShard(directory, slice.network, shard)) {
                     found.push_back(std::move(slice));
                 }
             }
-        } else if (inShard(job.network, shard)) {
+        } else if (inShard(directory, job.network, shard)) {
             found.push_back(std::move(job));
         }
     }
@@ -349,8 +362,8 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     progress.total = jobs.size() * study.engine.references;
     for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
         // Read again where it was checked: graphs are held one at a time.
-        const engine::Prepared prepared = loadNetwork(jobs[k], study, true, err);
         Outcome& outcome = outcomes[k];
+        const engine::Prepared prepared = loadNetwork(jobs[k], study, true, err, &outcome.densityTies);
         if (!prepared.ok) {
             outcome.status = prepared.reason;
             status = std::max<int>(status, kRatiosRefused);
@@ -359,9 +372,28 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         }
         outcome.nodes = prepared.graph.nodes;
         outcome.edges = prepared.graph.edges.size();
-        outcome.ratios = engine::computeRatios(prepared.graph, jobs[k].network, study.engine,
-                                       [&](std::size_t done, std::size_t) { progress.show(err, done); });
+        try {
+            outcome.ratios = engine::computeRatios(prepared.graph, study.engine,
+                                                   [&](std::size_t done, std::size_t) { progress.show(err, done); });
+        } catch (const std::bad_alloc&) {
+            outcome.status = "not enough memory for its references";
+            diagnostics::report(err, "refused", os::joinPath(jobs[k].directory, jobs[k].fileName), outcome.status);
+            status = std::max<int>(status, kRatiosRefused);
+            progress.done += study.engine.references;
+            continue;
+        }
         outcome.analysed = true;
+        const engine::Ratios& r = outcome.ratios;
+        if (!std::isfinite(r.gamma) || !std::isfinite(r.lambda) || !std::isfinite(r.sigma)) {
+            outcome.status = "not finite";
+        } else if (r.cappedReferences > 0) {
+            // Too rigid for its swaps: the references are less random than asked.
+            outcome.status = "swap cap reached";
+            err << diagnostics::program() << ": " << os::joinPath(jobs[k].directory, jobs[k].fileName) << ": "
+                << r.cappedReferences << " of " << study.engine.references << " references met the cap of "
+                << engine::kTrialsPerSwap << " trials a swap short of " << study.engine.swapsPerEdge
+                << " swaps an edge (" << shortestNumber(r.swapsPerEdge) << " made)" << std::endl;
+        }
         progress.done += study.engine.references;
         if (!writeRatioFiles(jobs[k], outcome.ratios, err)) {
             outcome.status = "not written";

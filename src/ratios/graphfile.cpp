@@ -181,7 +181,7 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
     }
     GraphRead read;
     read.ok = true;
-    read.graph = finishMatrix(builder);
+    read.graph = finishMatrix(builder, read.densityTies);
     return read;
 }
 
@@ -299,10 +299,10 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
         }
     }
     listed = {};
-    if (settings.rule.kind == EdgeRule::Kind::Density) {
-        edges = strongestEdges(edges, weights, nodes, settings.rule.value);
-    }
     GraphRead read;
+    if (settings.rule.kind == EdgeRule::Kind::Density) {
+        edges = strongestEdges(edges, weights, nodes, settings.rule, read.densityTies);
+    }
     read.ok = true;
     read.graph = engine::makeGraph(nodes, edges);
     return read;
@@ -335,6 +335,7 @@ GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::o
         NpyRead npy = readNpyMatrix(pieces, settings.rule, slice.value_or(0));
         read.ok = npy.ok;
         read.reason = std::move(npy.reason);
+        read.densityTies = npy.densityTies;
         read.graph = std::move(npy.graph);
     } else {
         read = settings.format == GraphFormat::Matrix ? readTextMatrix(pieces, settings) : readEdgeList(pieces, settings);

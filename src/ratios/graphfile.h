@@ -26,14 +26,17 @@ enum class Labels { Auto, None, Rows, Columns, Both };
 enum class Header { Auto, Yes, No };
 
 // Which weights are edges. Any non-zero weight by default; above a
-// threshold; or the strongest share of all node pairs (density), ties
-// going to the pair that comes first in row order of the upper triangle.
-// absolute: |w| is used instead of w.
+// threshold; or the strongest share of all node pairs (density), ties at
+// the cutoff going to the pair that comes first in column order of the
+// upper triangle (as the Brain Connectivity Toolbox's
+// threshold_proportional has them), or in row order. absolute: |w| is used
+// instead of w.
 struct EdgeRule {
     enum class Kind { NonZero, Threshold, Density };
     Kind kind = Kind::NonZero;
     double value = 0.0;
     bool absolute = false;
+    bool rowOrderTies = false;
 };
 
 struct ReadSettings {
@@ -49,6 +52,7 @@ struct GraphRead {
     bool ok = false;
     std::string reason;  // why the file is refused: "line 3, column 2: ..."
     bool cantRead = false;  // the reason is the system's: the file could not be read
+    std::size_t densityTies = 0;  // pairs that tied at a density's cutoff, some kept and some not
     engine::Graph graph;
 };
 

@@ -75,16 +75,32 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
 }
 
 std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candidates,
-                                         const std::vector<double>& weights, std::uint32_t nodes, double density) {
+                                         const std::vector<double>& weights, std::uint32_t nodes,
+                                         const EdgeRule& rule, std::size_t& ties) {
     const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / 2.0;
-    const auto wanted = std::min(candidates.size(), static_cast<std::size_t>(std::floor(density * pairs + 0.5)));
+    const auto wanted = std::min(candidates.size(), static_cast<std::size_t>(std::floor(rule.value * pairs + 0.5)));
     std::vector<std::uint32_t> order(candidates.size());
     std::iota(order.begin(), order.end(), 0u);
-    // Stronger first; of equal weights, the first in row order.
+    // Stronger first; of equal weights, the first in column order (the
+    // toolbox's sort of MATLAB's column-major indices) or row order.
+    const auto place = [&](std::uint32_t k) {
+        const engine::Edge& e = candidates[k];
+        return rule.rowOrderTies ? e : engine::Edge{e.second, e.first};
+    };
     const auto stronger = [&](std::uint32_t a, std::uint32_t b) {
-        return std::make_pair(weights[b], a) < std::make_pair(weights[a], b);
+        return std::make_pair(weights[b], place(a)) < std::make_pair(weights[a], place(b));
     };
     std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), stronger);
+    ties = 0;
+    if (wanted > 0 && wanted < candidates.size()) {
+        const double cutoff = weights[*std::min_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted),
+                                                        [&](std::uint32_t a, std::uint32_t b) { return stronger(b, a); })];
+        const auto tied = static_cast<std::size_t>(std::count(weights.begin(), weights.end(), cutoff));
+        const auto keptTied = static_cast<std::size_t>(
+            std::count_if(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted),
+                          [&](std::uint32_t k) { return weights[k] == cutoff; }));
+        ties = keptTied < tied ? tied : 0;
+    }
     order.resize(wanted);
     std::sort(order.begin(), order.end());
     std::vector<engine::Edge> kept(wanted);
@@ -92,9 +108,10 @@ std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candid
     return kept;
 }
 
-engine::Graph finishMatrix(MatrixBuilder& builder) {
+engine::Graph finishMatrix(MatrixBuilder& builder, std::size_t& ties) {
+    ties = 0;
     if (builder.rule.kind == EdgeRule::Kind::Density) {
-        builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule.value);
+        builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule, ties);
         builder.upperWeight = {};
     }
     builder.rowStart = {};

@@ -34,13 +34,15 @@ MatrixBuilder startMatrix(std::uint32_t nodes, const EdgeRule& rule);
 // makes no graph.
 std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, double weight);
 
-// The graph, after the last cell.
-engine::Graph finishMatrix(MatrixBuilder& builder);
+// The graph, after the last cell; ties, for a density, the pairs that tied
+// at its cutoff when some of them were kept and some not (else 0).
+engine::Graph finishMatrix(MatrixBuilder& builder, std::size_t& ties);
 
 // The edges a density keeps of candidates in row order with their ruled
-// weights: the strongest round(density * n(n-1)/2) positive ones, ties to
-// the first in row order; in row order.
+// weights: the strongest round(density * n(n-1)/2) positive ones (half
+// rounded up), ties to the first in the rule's order; in row order.
 std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candidates,
-                                         const std::vector<double>& weights, std::uint32_t nodes, double density);
+                                         const std::vector<double>& weights, std::uint32_t nodes,
+                                         const EdgeRule& rule, std::size_t& ties);
 
 }  // namespace smallworld::ratios

@@ -223,7 +223,7 @@ NpyRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint6
                       std::to_string(header.nodes * header.nodes) + " cells";
     } else {
         read.ok = true;
-        read.graph = finishMatrix(builder);
+        read.graph = finishMatrix(builder, read.densityTies);
     }
     return read;
 }

@@ -34,6 +34,7 @@ NpyHeader parseNpyHeader(std::string_view bytes);
 struct NpyRead {
     bool ok = false;
     std::string reason;
+    std::size_t densityTies = 0;
     engine::Graph graph;
 };
 

@@ -71,8 +71,14 @@ bool splitTable(const std::string& table, std::string& heading, std::vector<Row>
 
 }  // namespace
 
-bool inShard(std::string_view network, const Shard& shard) {
-    return engine::hashName(network) % shard.count + 1 == shard.index;
+bool inShard(std::string_view directory, std::string_view network, const Shard& shard) {
+    // The directory as given, less a trailing separator, and the name: the
+    // subjects of sub-XX/connectome_graph.txt spread over the shards.
+    while (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\')) {
+        directory.remove_suffix(1);
+    }
+    const std::string key = std::string(directory) + '\n' + std::string(network);
+    return engine::hashName(key) % shard.count + 1 == shard.index;
 }
 
 bool parseShard(std::string_view text, Shard& shard) {

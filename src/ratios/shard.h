@@ -16,9 +16,10 @@ struct Shard {
     std::uint32_t count = 1;
 };
 
-// Whether the network belongs to the shard: by the 64-bit FNV-1a hash of its
-// name, the same on every run, platform and directory order.
-bool inShard(std::string_view network, const Shard& shard);
+// Whether the network of the data directory (as given) belongs to the
+// shard: by the 64-bit FNV-1a hash of the directory and the name, the same
+// on every run, platform and directory order.
+bool inShard(std::string_view directory, std::string_view network, const Shard& shard);
 
 // Reads "K/N" with 1 <= K <= N <= 1000000.
 bool parseShard(std::string_view text, Shard& shard);
