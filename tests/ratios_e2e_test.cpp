@@ -48,11 +48,11 @@ const std::string kHeader =
     "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
     "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\tgamma_se\t"
     "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
-    "density_ties\tstatus\n";
+    "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tstatus\n";
 
 // The table's columns by name.
-enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kTies = 22,
-              kStatus = 23 };
+enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kRule = 23,
+              kTies = 26, kStatus = 27 };
 
 }  // namespace
 
@@ -79,6 +79,7 @@ TEST(Ratios, WritesEachNetworksFilesAndTheTable) {
     EXPECT_EQ(field(rows[1], kSwaps), "10");
     EXPECT_EQ(field(rows[1], kSwapsMade), "10");
     EXPECT_EQ(field(rows[1], kSeed), "1");
+    EXPECT_EQ(field(rows[1], kRule), "nonzero");
     EXPECT_EQ(field(rows[1], kTies), "");
     EXPECT_EQ(field(rows[1], kStatus), "ok");
     EXPECT_EQ(readFile(w.data / "ring_gamma.txt"), field(rows[1], kGamma) + "\n");
@@ -394,4 +395,58 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
     EXPECT_NE(twice.err.find("is in two tables"), std::string::npos) << twice.err;
     EXPECT_EQ(split.run({"--merge-tables", "x.tsv", "s1.tsv", joined("data", "sub-1_graph.txt")}).status, 1);
     EXPECT_FALSE(fs::exists(split.root.path / "x.tsv"));
+
+    // Tables that no shards of one run could have written are refused: a
+    // row cut short, other settings, smallworld's own table; and an output
+    // that is a directory, before anything is read.
+    const std::string s1 = readFile(split.root.path / "s1.tsv");
+    const std::string firstRow = s1.substr(s1.find('\n') + 1, s1.find('\n', s1.find('\n') + 1) - s1.find('\n'));
+    writeFile(split.root.path / "cut.tsv", s1.substr(0, s1.find('\n') + 1) + firstRow.substr(0, 20) + "\n");
+    const ToolRun otherSeed = split.run({"--shard", "2/4", "--seed", "7", "--references", "4", "--table", "seed7.tsv",
+                                         "data", "second"});
+    ASSERT_EQ(otherSeed.status, 0);
+    writeFile(split.root.path / "sigma.tsv", "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\nd\ta\t1\t2\t2\tok\n");
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"s1.tsv", "cut.tsv"}, "fields, not 28"},
+        {{"s1.tsv", "seed7.tsv"}, "seed 7 where the first row has 1: not shards of one run"},
+        {{"sigma.tsv"}, "is not a table of smallworld-ratios"},
+    };
+    for (const auto& [tables, reason] : refused) {
+        std::vector<std::string> args = {"--merge-tables", "x.tsv"};
+        args.insert(args.end(), tables.begin(), tables.end());
+        const ToolRun run = split.run(args);
+        EXPECT_EQ(run.status, 1) << reason;
+        EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(split.root.path / "x.tsv"));
+    }
+    const ToolRun intoDirectory = split.run({"--merge-tables", "data", "s1.tsv"});
+    EXPECT_EQ(intoDirectory.status, 1);
+    EXPECT_NE(intoDirectory.err.find("needs a file name, not the directory data"), std::string::npos)
+        << intoDirectory.err;
+}
+
+// One network per subject directory, as a job array over derivatives/*/
+// lays them out: the shards' tables merge into the single run's.
+TEST(Ratios, ShardsOfSubjectDirectoriesMergeIntoOneRun) {
+    Workspace w;
+    std::vector<std::string> dirs;
+    for (int subject = 1; subject <= 12; ++subject) {
+        const std::string name = std::string("sub-") + (subject < 10 ? "0" : "") + std::to_string(subject);
+        fs::create_directories(w.root.path / "derivatives" / name);
+        writeFile(w.root.path / "derivatives" / name / "connectome_graph.txt", ringMatrix(10 + subject % 4));
+        dirs.push_back(joined("derivatives", name));
+    }
+    std::vector<std::string> whole = {"--references", "3", "--table", "one.tsv"};
+    whole.insert(whole.end(), dirs.begin(), dirs.end());
+    ASSERT_EQ(w.run(whole).status, 0);
+    std::vector<std::string> merge = {"--merge-tables", "merged.tsv"};
+    for (int shard = 1; shard <= 3; ++shard) {
+        std::vector<std::string> args = {"--shard", std::to_string(shard) + "/3", "--references", "3", "--table",
+                                         "s" + std::to_string(shard) + ".tsv"};
+        args.insert(args.end(), dirs.begin(), dirs.end());
+        ASSERT_EQ(w.run(args).status, 0);
+        merge.push_back("s" + std::to_string(shard) + ".tsv");
+    }
+    ASSERT_EQ(w.run(merge).status, 0);
+    EXPECT_EQ(readFile(w.root.path / "merged.tsv"), readFile(w.root.path / "one.tsv"));
 }

@@ -58,6 +58,11 @@ bool optionValue(int argc, char** argv, int& k, std::string_view name, std::stri
 // --merge-tables OUT TABLE...: the shard tables joined as one run would
 // have written its table.
 int mergeTableFiles(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::string target;
+    if (arguments[0] != "-" && os::outputKind(arguments[0], target) == os::OutputKind::Directory) {
+        diagnostics::directoryForFile(err, "--merge-tables", arguments[0]);
+        return kRatiosNoDirectory;
+    }
     std::vector<std::string> tables;
     for (std::size_t k = 1; k < arguments.size(); ++k) {
         std::string text;

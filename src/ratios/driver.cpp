@@ -15,6 +15,10 @@
 #include "common/table_text.h"
 #include "ratios/npyfile.h"
 
+#ifndef SMALLWORLD_VERSION
+#define SMALLWORLD_VERSION "unknown"
+#endif
+
 namespace smallworld::ratios {
 namespace {
 
@@ -178,7 +182,20 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
         "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\tgamma_se\t"
         "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
-        "density_ties\tstatus\n";
+        "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tstatus\n";
+    // The settings that decide the numbers, for merges to check.
+    const EdgeRule& rule = study.read.rule;
+    std::string edgeRule = rule.kind == EdgeRule::Kind::NonZero     ? "nonzero"
+                           : rule.kind == EdgeRule::Kind::Threshold ? "threshold " + shortestNumber(rule.value)
+                                                                    : "density " + shortestNumber(rule.value) +
+                                                                          (rule.rowOrderTies ? " row" : " column");
+    if (rule.absolute) {
+        edgeRule += " absolute";
+    }
+    const std::string settings =
+        std::string(study.engine.clustering == engine::ClusteringKind::AverageLocal ? "local" : "transitivity") +
+        '\t' + edgeRule + '\t' + (study.read.format == GraphFormat::Matrix ? "matrix" : "edges") + '\t' +
+        SMALLWORLD_VERSION + '\t';
     for (std::size_t k = 0; k < jobs.size(); ++k) {
         const Outcome& o = outcomes[k];
         const bool known = o.analysed;
@@ -206,7 +223,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         appendTableNumber(table, known, o.ratios.swapsPerEdge);
         table += '\t';
         appendTableNumber(table, known, o.ratios.acceptedShare);
-        table += '\t' + std::to_string(study.engine.seed) + '\t';
+        table += '\t' + std::to_string(study.engine.seed) + '\t' + settings;
         if (known && study.read.rule.kind == EdgeRule::Kind::Density) {
             table += std::to_string(o.densityTies);
         }
@@ -323,6 +340,11 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
             status = kRatiosNoDirectory;
         }
     }
+    // The table's order: by data directory as given, then network, byte for
+    // byte, which shards' tables merge back into.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const GraphJob& a, const GraphJob& b) {
+        return a.directory != b.directory ? a.directory < b.directory : a.network < b.network;
+    });
     if (!outputsSpareTheGraphs(jobs, study, err)) {
         return kRatiosNoDirectory;
     }

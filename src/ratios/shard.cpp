@@ -14,6 +14,7 @@ struct Row {
     std::string text;  // with its line feed
     std::string directory;
     std::string network;
+    std::vector<std::string> fields;  // unquoted
 };
 
 // Splits a table into its heading and rows; a field in double quotes may
@@ -50,6 +51,7 @@ bool splitTable(const std::string& table, std::string& heading, std::vector<Row>
                 } else if (fieldIndex == 1) {
                     row.network = field;
                 }
+                row.fields.push_back(field);
                 field.clear();
                 ++fieldIndex;
                 if (c == '\n') {
@@ -67,6 +69,20 @@ bool splitTable(const std::string& table, std::string& heading, std::vector<Row>
         rows.push_back(std::move(row));
     }
     return true;
+}
+
+// The heading's column names.
+std::vector<std::string> fieldsOf(const std::string& table) {
+    std::vector<std::string> names;
+    const std::string heading = table.substr(0, table.find('\n'));
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = heading.find('\t', start);
+        names.push_back(heading.substr(start, tab - start));
+        if (tab == std::string::npos) {
+            return names;
+        }
+        start = tab + 1;
+    }
 }
 
 }  // namespace
@@ -101,9 +117,19 @@ bool parseShard(std::string_view text, Shard& shard) {
 bool mergeTables(const std::vector<std::string>& tables, std::string& merged, std::string& reason) {
     std::string heading;
     std::vector<Row> rows;
-    // Each table lists its directories in the run's order: one order that
-    // keeps every table's, the first seen first where they do not decide.
-    std::vector<std::string> order;
+    // The settings that decide the numbers: one run's shards share them.
+    const std::vector<std::string> columns = fieldsOf(tables.empty() ? std::string() : tables[0]);
+    std::vector<std::size_t> settings;
+    for (const char* name : {"references", "swaps_per_edge", "seed", "clustering_kind", "edge_rule", "format",
+                             "version"}) {
+        const auto at = std::find(columns.begin(), columns.end(), name);
+        if (at == columns.end()) {
+            reason = "table 1 is not a table of smallworld-ratios (it has no column " + std::string(name) + ")";
+            return false;
+        }
+        settings.push_back(static_cast<std::size_t>(at - columns.begin()));
+    }
+    std::vector<std::string> firstSettings;
     for (std::size_t t = 0; t < tables.size(); ++t) {
         std::string ownHeading;
         std::vector<Row> own;
@@ -117,26 +143,32 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
             reason = "table " + std::to_string(t + 1) + " has other columns than table 1";
             return false;
         }
-        std::size_t insertAt = 0;
         for (const Row& row : own) {
-            const auto found = std::find(order.begin(), order.end(), row.directory);
-            if (found == order.end()) {
-                order.insert(order.begin() + static_cast<std::ptrdiff_t>(insertAt), row.directory);
-                ++insertAt;
-            } else {
-                insertAt = std::max(insertAt, static_cast<std::size_t>(found - order.begin()) + 1);
+            if (row.fields.size() != columns.size()) {
+                reason = "table " + std::to_string(t + 1) + ": the row of " + row.network + " has " +
+                         std::to_string(row.fields.size()) + " fields, not " + std::to_string(columns.size());
+                return false;
+            }
+            std::vector<std::string> values;
+            for (const std::size_t column : settings) {
+                values.push_back(row.fields[column]);
+            }
+            if (firstSettings.empty()) {
+                firstSettings = values;
+            }
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                if (values[k] != firstSettings[k]) {
+                    reason = "table " + std::to_string(t + 1) + ": " + columns[settings[k]] + " " + values[k] +
+                             " where the first row has " + firstSettings[k] + ": not shards of one run";
+                    return false;
+                }
             }
         }
         rows.insert(rows.end(), own.begin(), own.end());
     }
-    std::map<std::string, std::size_t> rank;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        rank.emplace(order[k], k);
-    }
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        const std::size_t rankA = rank[a.directory];
-        const std::size_t rankB = rank[b.directory];
-        return rankA != rankB ? rankA < rankB : a.network < b.network;
+    // A study's rows come by data directory and network name, byte for byte.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.directory != b.directory ? a.directory < b.directory : a.network < b.network;
     });
     merged = heading;
     for (std::size_t k = 0; k < rows.size(); ++k) {

@@ -25,9 +25,11 @@ bool inShard(std::string_view directory, std::string_view network, const Shard& 
 bool parseShard(std::string_view text, Shard& shard);
 
 // The rows of the tables joined in the order one run would have written
-// them: by data directory (in the order the tables list them) and, within
-// one, by network name. Every table must have the same heading, and no
-// network may be in two of them; false with reason otherwise.
+// them: by data directory and, within one, by network name, byte for byte.
+// Every table must have the same heading, every row its fields, every row
+// the same settings (references, swaps, seed, clustering, edge rule,
+// format, version), and no network may be in two of them; false with
+// reason otherwise.
 bool mergeTables(const std::vector<std::string>& tables, std::string& merged, std::string& reason);
 
 }  // namespace smallworld::ratios
