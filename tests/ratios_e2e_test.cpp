@@ -329,6 +329,54 @@ TEST(Ratios, AFileThatCannotBeWritten) {
     EXPECT_EQ(field(tableRows(run.out)[0], kStatus), "not written");
 }
 
+// A network's lambda and gamma files are of one run: a failure between the
+// two leaves no new lambda file beside an old gamma file.
+TEST(Ratios, LambdaAndGammaFilesAreWrittenTogether) {
+    if (toolSeparator() != '/') {
+        GTEST_SKIP() << "the fault library is for the Linux program";
+    }
+    struct Case {
+        const char* fault;
+        bool lambdaLeft;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"rename:EXDEV:1", true, "smallworld-ratios: can't write data/n_lambda.txt: Invalid cross-device link\n"},
+        {"rename:EXDEV:2", false,
+         "smallworld-ratios: can't write data/n_gamma.txt: Invalid cross-device link\n"
+         "smallworld-ratios: removed data/n_lambda.txt, which has no gamma file of its run beside it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Workspace w;
+        writeFile(w.data / "n_graph.txt", ringMatrix(10));
+        writeFile(w.data / "n_lambda.txt", "0.5\n");
+        writeFile(w.data / "n_gamma.txt", "2\n");
+        const ToolRun run = runTool({"--references", "2", "data"}, w.root.path.string(), withFaults(c.fault));
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(readFile(w.data / "n_gamma.txt"), "2\n") << "the old gamma file";
+        EXPECT_EQ(fs::exists(w.data / "n_lambda.txt"), c.lambdaLeft);
+        if (c.lambdaLeft) {
+            EXPECT_EQ(readFile(w.data / "n_lambda.txt"), "0.5\n") << "the old pair, whole";
+        }
+    }
+}
+
+// A name with a line end does not split its diagnostic line.
+TEST(Ratios, ANameWithALineEndIsQuotedInItsDiagnostic) {
+    if (toolSeparator() != '/') {
+        GTEST_SKIP() << "Windows names hold no line end";
+    }
+    Workspace w;
+    writeFile(w.data / "two\nlines_graph.txt", "0 1\n1 0\n");
+    const ToolRun run = w.run({"--references", "2", "data"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "smallworld-ratios: refused \"data/two\\nlines_graph.txt\": too small to rewire: 2 nodes, 1 edges "
+              "(at least 4 and 2)");
+}
+
 // Ended by SIGTERM while a file is written: no temporary, no partial file;
 // the same study run again gives the bytes of one never interrupted.
 TEST(Ratios, AnInterruptedStudyLeavesNothingHalfDone) {

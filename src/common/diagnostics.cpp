@@ -7,6 +7,17 @@ const char* programName = "smallworld";
 
 }  // namespace
 
+std::string shown(std::string_view name) {
+    if (name.find_first_of("\n\r") == std::string_view::npos) {
+        return std::string(name);
+    }
+    std::string quoted = "\"";
+    for (const char c : name) {
+        quoted += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '"' ? "\\\"" : c == '\\' ? "\\\\" : std::string(1, c);
+    }
+    return quoted + '"';
+}
+
 void setProgram(const char* name) {
     programName = name;
 }
@@ -17,7 +28,7 @@ const char* program() {
 
 void report(std::ostream& err, std::string_view what, std::string_view subject,
             std::string_view reason) {
-    err << programName << ": " << what << ' ' << subject << ": " << reason << std::endl;
+    err << programName << ": " << what << ' ' << shown(subject) << ": " << reason << std::endl;
 }
 
 void cantOpen(std::ostream& err, std::string_view path, std::string_view reason) {
@@ -45,13 +56,13 @@ void noDataDirectory(std::ostream& err) {
 }
 
 void stoppedAt(std::ostream& err, std::string_view path) {
-    err << "smallworld: stopped at " << path
+    err << "smallworld: stopped at " << shown(path)
         << "; no result file was written (--keep-going evaluates the other pairs)" << std::endl;
 }
 
 void pairsNotEvaluated(std::ostream& err, std::size_t failed, std::size_t pairs,
                        std::string_view directory) {
-    err << "smallworld: " << failed << " of " << pairs << " pairs in " << directory
+    err << "smallworld: " << failed << " of " << pairs << " pairs in " << shown(directory)
         << " could not be evaluated" << std::endl;
 }
 
@@ -66,7 +77,7 @@ void missingFileName(std::ostream& err, std::string_view option) {
 }
 
 void directoryForFile(std::ostream& err, std::string_view option, std::string_view path) {
-    err << programName << ": option '" << option << "' needs a file name, not the directory " << path << "\n"
+    err << programName << ": option '" << option << "' needs a file name, not the directory " << shown(path) << "\n"
         << "Try '" << programName << " --help' for more information." << std::endl;
 }
 

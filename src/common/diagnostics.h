@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace smallworld::diagnostics {
@@ -11,6 +12,10 @@ namespace smallworld::diagnostics {
 // The program that the lines name ("smallworld" unless set at its start).
 void setProgram(const char* name);
 const char* program();
+
+// A name as the lines show it: as it is, or, where it holds a line end that
+// would split the line, in double quotes with \n, \r, \" and \\ escaped.
+std::string shown(std::string_view name);
 
 // "<program>: <what> <subject>: <reason>"
 void report(std::ostream& err, std::string_view what, std::string_view subject, std::string_view reason);

@@ -111,6 +111,9 @@ struct ReplaceOutcome {
 // Safe to call from several threads at once.
 ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content);
 
+// Removes the file name in directory; false with the system's reason.
+bool removeFile(const Directory& directory, const std::string& name, std::string& reason);
+
 // Whether the names a and b in directory are one file: on a file system that
 // ignores letter case, "A.txt" and "a.txt" are.
 bool sameFile(const Directory& directory, const std::string& a, const std::string& b);

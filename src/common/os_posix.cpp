@@ -333,6 +333,15 @@ ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, 
     return outcome;
 }
 
+bool removeFile(const Directory& directory, const std::string& name, std::string& reason) {
+    const TimedFileCall timed;
+    if (::unlinkat(static_cast<int>(directory.handle), reachable(directory, name).c_str(), 0) != 0) {
+        reason = lastErrorText();
+        return false;
+    }
+    return true;
+}
+
 bool sameFile(const Directory& directory, const std::string& a, const std::string& b) {
     const TimedFileCall timed;
     const int at = static_cast<int>(directory.handle);

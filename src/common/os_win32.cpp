@@ -495,6 +495,15 @@ bool fileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
+bool removeFile(const Directory& directory, const std::string& name, std::string& reason) {
+    const TimedFileCall timed;
+    if (!::DeleteFileW(widePath(directory, name).c_str())) {
+        reason = lastErrorText();
+        return false;
+    }
+    return true;
+}
+
 bool sameFile(const Directory& directory, const std::string& a, const std::string& b) {
     const TimedFileCall timed;
     BY_HANDLE_FILE_INFORMATION first{};

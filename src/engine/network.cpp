@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "engine/parallel.h"
@@ -81,8 +82,15 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     const std::uint64_t wanted = static_cast<std::uint64_t>(settings.swapsPerEdge) * g.edges.size();
     const std::uint64_t maxTrials = wanted * kTrialsPerSwap;
     const std::uint64_t identity = hashGraph(g);
+    // No more copies at once than cores can work on, and no more than the
+    // budget holds: more threads only add memory.
+    const std::size_t graphBytes = g.rows.size() * sizeof(std::uint64_t) + g.offsets.size() * sizeof(std::size_t) +
+                                   g.neighbours.size() * sizeof(std::uint32_t) + g.edges.size() * sizeof(Edge) + 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto affordable = static_cast<unsigned>(std::max<std::size_t>(1, kReferenceBudget / graphBytes));
+    const unsigned threads = std::min({settings.threads, cores, affordable});
     runParallel(
-        count, settings.threads,
+        count, threads,
         [&](std::size_t k) {
             Graph reference = g;
             RandomStream random = referenceStream(settings.seed, identity, k);

@@ -16,12 +16,16 @@ namespace smallworld::engine {
 // is a swap stops there, short of its swaps, and says so.
 constexpr std::uint64_t kTrialsPerSwap = 1000;
 
+// The references being made at once hold copies of the graph: no more of
+// them than the cores can work on, and than this many bytes hold.
+constexpr std::size_t kReferenceBudget = std::size_t{1} << 30;
+
 struct ReferenceSettings {
     ClusteringKind clustering = ClusteringKind::AverageLocal;
     std::uint32_t references = 100;
     std::uint32_t swapsPerEdge = 10;  // swaps made, not tried
     std::uint64_t seed = 1;
-    unsigned threads = 1;
+    unsigned threads = 1;  // at most; fewer where the cores or the budget say so
     bool largestComponent = false;
     void (*onHelperStart)() = nullptr;  // called first on each helper thread
 };

@@ -115,7 +115,7 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
         if (!prepared.ok) {
             diagnostics::report(err, "refused", path, prepared.reason);
         } else if (analysed && prepared.droppedNodes > 0) {
-            err << diagnostics::program() << ": " << path << ": its largest component analysed, "
+            err << diagnostics::program() << ": " << diagnostics::shown(path) << ": its largest component analysed, "
                 << prepared.droppedNodes << " of " << nodes << " nodes dropped" << std::endl;
         }
     } catch (const std::bad_alloc&) {
@@ -158,18 +158,35 @@ std::string ratioFile(double value) {
 }
 
 // Writes <net>_lambda.txt and <net>_gamma.txt; false when either failed.
+// Writes <net>_lambda.txt, then <net>_gamma.txt, so that the two are of
+// one run: when the lambda file cannot be written the old pair stays; when
+// the gamma file cannot be written after it, the new lambda file is
+// removed, and no lambda file is left beside a gamma file it does not
+// belong with. False, after naming every file concerned, when either failed.
 bool writeRatioFiles(const GraphJob& job, const engine::Ratios& ratios, std::ostream& err) {
     os::Directory directory = os::openDirectory(job.directory);
-    bool written = true;
-    for (const auto& [suffix, value] : {std::pair{"_lambda.txt", ratios.lambda}, {"_gamma.txt", ratios.gamma}}) {
-        const std::string name = job.network + suffix;
+    const std::string lambdaName = job.network + "_lambda.txt";
+    const std::string gammaName = job.network + "_gamma.txt";
+    const auto replace = [&](const std::string& name, double value) {
         const os::ReplaceOutcome outcome = os::replaceFile(directory, name, ratioFile(value));
         if (!outcome.strayTemporary.empty()) {
             diagnostics::cantRemove(err, os::joinPath(job.directory, outcome.strayTemporary), outcome.strayReason);
         }
         if (!outcome.written) {
             diagnostics::cantWrite(err, os::joinPath(job.directory, name), outcome.reason);
-            written = false;
+        }
+        return outcome.written;
+    };
+    bool written = replace(lambdaName, ratios.lambda);
+    if (written && !replace(gammaName, ratios.gamma)) {
+        written = false;
+        std::string reason;
+        const std::string lambdaPath = os::joinPath(job.directory, lambdaName);
+        if (os::removeFile(directory, lambdaName, reason)) {
+            err << diagnostics::program() << ": removed " << diagnostics::shown(lambdaPath)
+                << ", which has no gamma file of its run beside it" << std::endl;
+        } else {
+            diagnostics::cantRemove(err, lambdaPath, reason);
         }
     }
     os::closeDirectory(directory);
@@ -307,7 +324,8 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
     for (const char* suffix : {"_lambda.txt", "_gamma.txt"}) {
         const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const GraphJob& j) { return replacedBy(j, suffix); });
         if (job != jobs.end()) {
-            err << diagnostics::program() << ": " << os::joinPath(job->directory, job->network + suffix)
+            err << diagnostics::program() << ": "
+                << diagnostics::shown(os::joinPath(job->directory, job->network + suffix))
                 << " is a graph file of this run, which network " << job->network
                 << "'s ratio would replace (choose another --suffix); nothing was computed" << std::endl;
             return false;
@@ -316,7 +334,7 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
     if (study.tablePath && *study.tablePath != "-") {
         for (const auto& [directory, fileName] : graphFiles) {
             if (os::sameFile(os::workingDirectory(), *study.tablePath, os::joinPath(directory, fileName))) {
-                err << diagnostics::program() << ": --table " << *study.tablePath
+                err << diagnostics::program() << ": --table " << diagnostics::shown(*study.tablePath)
                     << " is a graph file of this run; nothing was computed" << std::endl;
                 return false;
             }
@@ -390,6 +408,17 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
             outcome.status = prepared.reason;
             status = std::max<int>(status, kRatiosRefused);
             progress.done += study.engine.references;
+            if (!study.keepGoing) {
+                // Changed since it was checked: the study stops here, as at
+                // any refusal without --keep-going.
+                for (std::size_t later = k + 1; later < jobs.size(); ++later) {
+                    outcomes[later].status = "not computed";
+                }
+                err << diagnostics::program() << ": stopped at "
+                    << diagnostics::shown(os::joinPath(jobs[k].directory, jobs[k].fileName))
+                    << "; the networks before it were written (--keep-going computes the others)" << std::endl;
+                break;
+            }
             continue;
         }
         outcome.nodes = prepared.graph.nodes;
@@ -411,7 +440,8 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         } else if (r.cappedReferences > 0) {
             // Too rigid for its swaps: the references are less random than asked.
             outcome.status = "swap cap reached";
-            err << diagnostics::program() << ": " << os::joinPath(jobs[k].directory, jobs[k].fileName) << ": "
+            err << diagnostics::program() << ": "
+                << diagnostics::shown(os::joinPath(jobs[k].directory, jobs[k].fileName)) << ": "
                 << r.cappedReferences << " of " << study.engine.references << " references met the cap of "
                 << engine::kTrialsPerSwap << " trials a swap short of " << study.engine.swapsPerEdge
                 << " swaps an edge (" << shortestNumber(r.swapsPerEdge) << " made)" << std::endl;
