@@ -181,6 +181,8 @@ TEST(Ratios, ABadCommandLineRunsNothing) {
              tryHelp},
         {{"--format", "edges", "--labels", "rows", "data"},
          "smallworld-ratios: option '--labels' is for matrices; an edge list's header is --header\n" + tryHelp},
+        {{"--table", joined("nodir", "t.tsv"), "data"},
+         "smallworld-ratios: can't write " + joined("nodir", "t.tsv") + ": no such directory: nodir\n"},
         {{"--delimiter", "pipe", "data"},
          "smallworld-ratios: option '--delimiter' needs 'auto', 'tab', 'comma', 'semicolon' or 'space', not 'pipe'\n" +
              tryHelp},
@@ -361,6 +363,18 @@ TEST(Ratios, LambdaAndGammaFilesAreWrittenTogether) {
             EXPECT_EQ(readFile(w.data / "n_lambda.txt"), "0.5\n") << "the old pair, whole";
         }
     }
+}
+
+// A name whose gamma file's name fits and whose lambda file's does not is
+// refused before anything is written.
+TEST(Ratios, OutputNamesThatCannotBeMadeRefuseTheirNetwork) {
+    Workspace w;
+    const std::string network(245, 'n');
+    writeFile(w.data / (network + ".txt"), ringMatrix(10));
+    const ToolRun run = w.run({"--suffix", ".txt", "--references", "2", "data"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("its lambda file's name would be 256"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(w.data / (network + "_gamma.txt")));
 }
 
 // A name with a line end does not split its diagnostic line.

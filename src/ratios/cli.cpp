@@ -290,10 +290,20 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     }
     command.dataDirs = os::directoryArguments(k, argc, argv);
     std::string target;
-    if (command.study.tablePath && *command.study.tablePath != "-" &&
-        os::outputKind(*command.study.tablePath, target) == os::OutputKind::Directory) {
-        diagnostics::directoryForFile(err, "--table", *command.study.tablePath);
-        return fail();
+    if (command.study.tablePath && *command.study.tablePath != "-") {
+        const std::string& table = *command.study.tablePath;
+        if (os::outputKind(table, target) == os::OutputKind::Directory) {
+            diagnostics::directoryForFile(err, "--table", table);
+            return fail();
+        }
+        // Its directory must be there before hours of references, not after.
+        const std::size_t slash = table.find_last_of(os::kWindows ? "/\\" : "/");
+        const std::string parent = slash == std::string::npos ? "." : slash == 0 ? table.substr(0, 1) : table.substr(0, slash);
+        std::string parentTarget;
+        if (os::outputKind(parent, parentTarget) != os::OutputKind::Directory) {
+            diagnostics::cantWrite(err, table, "no such directory: " + parent);
+            return fail();
+        }
     }
     return command;
 }

@@ -88,6 +88,22 @@ ReadPieces filePieces(const std::string& directory, const std::string& name) {
 
 namespace {
 
+// The longest file name the file systems take: 255 bytes (Linux, macOS) or
+// UTF-16 units (Windows).
+constexpr std::size_t kLongestName = 255;
+
+std::size_t nameLength(const std::string& name) {
+    if (!os::kWindows) {
+        return name.size();
+    }
+    std::size_t units = 0;  // UTF-16 units of the UTF-8 name
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80 ? (byte >= 0xF0 ? 2 : 1) : 0;
+    }
+    return units;
+}
+
 // Reads, parses and prepares a job's graph; a refusal is named on err, and
 // so are the nodes left out of a largest component when it is analysed.
 engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err,
@@ -97,6 +113,16 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
         path += " [" + std::to_string(*job.slice) + "]";
     }
     engine::Prepared prepared;
+    // Both output names must fit before any reference is made: a lambda
+    // file that cannot be named would leave its gamma file alone.
+    const std::size_t longest = nameLength(job.network + "_lambda.txt");
+    if (longest > kLongestName) {
+        prepared.reason = "its lambda file's name would be " + std::to_string(longest) +
+                          (os::kWindows ? " units" : " bytes") +
+                          " long, more than a file name may be (" + std::to_string(kLongestName) + ")";
+        diagnostics::report(err, "refused", path, prepared.reason);
+        return prepared;
+    }
     // A graph too large for the memory is that network's refusal, not the
     // end of the study.
     try {
