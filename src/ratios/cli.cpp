@@ -3,7 +3,8 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <initializer_list>
+#include <utility>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +33,17 @@ bool wholeNumber(std::string_view text, std::uint64_t low, std::uint64_t high, s
 bool realNumber(std::string_view text, double& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
+}
+
+// The choice a word names, into chosen; false when it names none.
+template <typename Choice>
+bool oneOf(std::string_view word, std::initializer_list<std::pair<std::string_view, Choice>> choices, Choice& chosen) {
+    const auto found = std::find_if(choices.begin(), choices.end(), [&](const auto& c) { return c.first == word; });
+    if (found == choices.end()) {
+        return false;
+    }
+    chosen = found->second;
+    return true;
 }
 
 // Takes the value of option "name": "--name VALUE", "--name=VALUE" or, for a
@@ -198,29 +210,19 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         } else if (name == "--variable") {
             command.study.read.variable = std::string(value);
         } else if (name == "--delimiter") {
-            const std::pair<std::string_view, Delimiter> delimiters[] = {
-                {"auto", Delimiter::Auto}, {"tab", Delimiter::Tab}, {"comma", Delimiter::Comma},
-                {"semicolon", Delimiter::Semicolon}, {"space", Delimiter::Whitespace}};
-            const auto found = std::find_if(std::begin(delimiters), std::end(delimiters),
-                                            [&](const auto& option) { return option.first == value; });
-            if (found == std::end(delimiters)) {
+            if (!oneOf(value, {{"auto", Delimiter::Auto}, {"tab", Delimiter::Tab}, {"comma", Delimiter::Comma},
+                               {"semicolon", Delimiter::Semicolon}, {"space", Delimiter::Whitespace}},
+                       command.study.read.delimiter)) {
                 badValue(err, name, "'auto', 'tab', 'comma', 'semicolon' or 'space'", value);
                 return fail();
             }
-            command.study.read.delimiter = found->second;
         } else if (name == "--labels") {
-            const std::pair<std::string_view, Labels> labels[] = {{"auto", Labels::Auto},
-                                                                  {"none", Labels::None},
-                                                                  {"rows", Labels::Rows},
-                                                                  {"columns", Labels::Columns},
-                                                                  {"both", Labels::Both}};
-            const auto found = std::find_if(std::begin(labels), std::end(labels),
-                                            [&](const auto& option) { return option.first == value; });
-            if (found == std::end(labels)) {
+            if (!oneOf(value, {{"auto", Labels::Auto}, {"none", Labels::None}, {"rows", Labels::Rows},
+                               {"columns", Labels::Columns}, {"both", Labels::Both}},
+                       command.study.read.labels)) {
                 badValue(err, name, "'auto', 'none', 'rows', 'columns' or 'both'", value);
                 return fail();
             }
-            command.study.read.labels = found->second;
         } else if (name == "--format") {
             if (value != "matrix" && value != "edges") {
                 badValue(err, name, "'matrix' or 'edges'", value);
@@ -289,9 +291,9 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         return usageError("option '--labels' is for matrices; an edge list's header is --header");
     }
     command.dataDirs = os::directoryArguments(k, argc, argv);
-    std::string target;
     if (command.study.tablePath && *command.study.tablePath != "-") {
         const std::string& table = *command.study.tablePath;
+        std::string target;
         if (os::outputKind(table, target) == os::OutputKind::Directory) {
             diagnostics::directoryForFile(err, "--table", table);
             return fail();

@@ -34,32 +34,6 @@ struct Outcome {
 
 }  // namespace
 
-bool readWholeFile(const std::string& directory, const std::string& name, std::string& bytes, std::string& reason) {
-    os::Directory dir = directory.empty() ? os::workingDirectory() : os::openDirectory(directory);
-    os::InputFile file{};
-    const bool opened = os::openRegularFile(dir, name, file, reason);
-    os::closeDirectory(dir);
-    if (!opened) {
-        return false;
-    }
-    bytes.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const std::ptrdiff_t count = os::readFile(file, buffer, sizeof buffer);
-        if (count < 0) {
-            reason = os::lastErrorText();
-            os::closeFile(file);
-            return false;
-        }
-        if (count == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    os::closeFile(file);
-    return true;
-}
-
 ReadPieces filePieces(const std::string& directory, const std::string& name) {
     return [directory, name](const std::function<bool(std::string_view)>& take, std::string& reason) {
         os::Directory dir = directory.empty() ? os::workingDirectory() : os::openDirectory(directory);
@@ -84,6 +58,16 @@ ReadPieces filePieces(const std::string& directory, const std::string& name) {
         os::closeFile(file);
         return true;
     };
+}
+
+bool readWholeFile(const std::string& directory, const std::string& name, std::string& bytes, std::string& reason) {
+    bytes.clear();
+    return filePieces(directory, name)(
+        [&](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        },
+        reason);
 }
 
 namespace {

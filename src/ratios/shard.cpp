@@ -149,10 +149,9 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
                          std::to_string(row.fields.size()) + " fields, not " + std::to_string(columns.size());
                 return false;
             }
-            std::vector<std::string> values;
-            for (const std::size_t column : settings) {
-                values.push_back(row.fields[column]);
-            }
+            std::vector<std::string> values(settings.size());
+            std::transform(settings.begin(), settings.end(), values.begin(),
+                           [&](std::size_t column) { return row.fields[column]; });
             if (firstSettings.empty()) {
                 firstSettings = values;
             }
