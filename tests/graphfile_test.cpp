@@ -92,6 +92,10 @@ TEST(GraphFile, EdgeListsWithHeadersIndexesAndNamesWithSpaces) {
         EXPECT_EQ(read.graph.nodes, 4u) << writer;
         EXPECT_EQ(read.graph.edges, path) << writer;
     }
+    // An edge between nodes named like columns' single letters stays an edge.
+    const GraphRead letters = parseGraph("u v\nv w\nw x\n", GraphFormat::EdgeList, {});
+    ASSERT_TRUE(letters.ok) << letters.reason;
+    EXPECT_EQ(letters.graph.edges, path);
     // Told, not guessed: a first line of labels that name no column.
     ReadSettings told;
     told.format = GraphFormat::EdgeList;

@@ -187,8 +187,11 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
 
 bool isColumnName(std::string_view field) {
     const std::string lower = lowerCase(field);
+    // No single letters: "u v" is as likely an edge between nodes so named,
+    // and a header taken for an edge is refused, an edge taken for a header
+    // would be a lost edge.
     static const char* const names[] = {"source", "target", "from", "to", "weight", "node1", "node2",
-                                        "node_1", "node_2", "src", "dst", "i", "j", "u", "v", "w"};
+                                        "node_1", "node_2", "src", "dst"};
     return std::find(std::begin(names), std::end(names), lower) != std::end(names);
 }
 
