@@ -70,14 +70,10 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
                     if (text.lines < 2) {
                         text.leading[text.lines] = label.ok ? label.value : -1.0;
                         text.leadingLabel[text.lines] = isLabel(line.fields[0]);
-                    } else if (label.ok) {
+                    }
+                    if (text.lines >= 1 && label.ok) {
                         for (int d = -1; d <= 1; ++d) {
                             text.counting[d + 1] += label.value == index + d ? 1 : 0;
-                        }
-                    }
-                    if (text.lines == 1 && label.ok) {
-                        for (int d = -1; d <= 1; ++d) {
-                            text.counting[d + 1] += label.value == 1.0 + d ? 1 : 0;
                         }
                     }
                 }
