@@ -347,6 +347,9 @@ TEST(Ratios, LambdaAndGammaFilesAreWrittenTogether) {
         {"rename:EXDEV:2", false,
          "smallworld-ratios: can't write data/n_gamma.txt: Invalid cross-device link\n"
          "smallworld-ratios: removed data/n_lambda.txt, which has no gamma file of its run beside it\n"},
+        // The gamma file cannot be written at all: the lambda file was
+        // never replaced.
+        {"write:ENOSPC:2", true, "smallworld-ratios: can't write data/n_gamma.txt: No space left on device\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -391,8 +394,10 @@ TEST(Ratios, ANameWithALineEndIsQuotedInItsDiagnostic) {
               "(at least 4 and 2)");
 }
 
-// Ended by SIGTERM while a file is written: no temporary, no partial file;
-// the same study run again gives the bytes of one never interrupted.
+// Ended by SIGTERM while a file is written (a's gamma file, its lambda file
+// written in full beside its name): no temporary, no partial file, no lambda
+// file without its gamma file; the same study run again gives the bytes of
+// one never interrupted.
 TEST(Ratios, AnInterruptedStudyLeavesNothingHalfDone) {
     if (toolSeparator() != '/') {
         GTEST_SKIP() << "the fault library is for the Linux program";
@@ -402,7 +407,7 @@ TEST(Ratios, AnInterruptedStudyLeavesNothingHalfDone) {
     writeFile(w.data / "b_graph.txt", ringMatrix(20));
     const ToolRun ended = runTool({"--references", "5", "data"}, w.root.path.string(), withFaults("write:SIGTERM:2"));
     EXPECT_EQ(ended.status, 128 + SIGTERM);
-    EXPECT_EQ(w.names(), (std::vector<std::string>{"a_graph.txt", "a_lambda.txt", "b_graph.txt"}));
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"a_graph.txt", "b_graph.txt"}));
     EXPECT_EQ(w.run({"--references", "5", "data"}).status, 0);
     const std::string gamma = readFile(w.data / "a_gamma.txt");
 

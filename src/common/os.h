@@ -111,6 +111,30 @@ struct ReplaceOutcome {
 // Safe to call from several threads at once.
 ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content);
 
+// A file's new content written in full beside it, not yet in its place, so
+// that several files can be written before any of them is replaced. Until
+// it is committed or discarded, an interrupt removes it as any temporary.
+struct PendingTemporary;
+struct StagedFile {
+    std::string name;           // the file it is to replace
+    std::string temporaryName;  // as the platform reaches it
+    std::string shownName;      // the temporary's name beside name
+    PendingTemporary* pending = nullptr;
+};
+
+// Writes content to a new temporary beside name; written false (with the
+// reason, and nothing left staged) when it could not be.
+ReplaceOutcome stageFile(const Directory& directory, const std::string& name, std::string_view content,
+                         StagedFile& staged);
+
+// Renames a staged file over its name (an existing file keeps its
+// permission bits or attributes); false with the reason, the file still
+// staged.
+bool commitFile(const Directory& directory, StagedFile& staged, std::string& reason);
+
+// Removes a staged file's temporary; false, with the reason, when it stays.
+bool discardFile(const Directory& directory, StagedFile& staged, std::string& reason);
+
 // Removes the file name in directory; false with the system's reason.
 bool removeFile(const Directory& directory, const std::string& name, std::string& reason);
 

@@ -26,11 +26,16 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 // filled in, creating (3) while the file is being created, and armed (2)
 // while the file is ours; it is freed (0) after the rename or the removal.
 enum : int { kFree = 0, kClaimed = 1, kArmed = 2, kCreating = 3 };
+}  // namespace
+
 struct PendingTemporary {
     std::atomic<int> state;
     int directory;
     char name[4096];
 };
+
+namespace {
+
 PendingTemporary pendingTemporaries[kTemporarySlots];
 static_assert(std::atomic<int>::is_always_lock_free, "the interrupt handler reads the slots");
 
@@ -299,18 +304,19 @@ void closeFile(InputFile& file) {
     file.handle = -1;
 }
 
-ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content) {
+ReplaceOutcome stageFile(const Directory& directory, const std::string& name, std::string_view content,
+                         StagedFile& staged) {
     const TimedFileCall timed;
     const int at = static_cast<int>(directory.handle);
     const std::string target = reachable(directory, name);
     ReplaceOutcome outcome{false, {}, {}, {}};
-    std::string temporaryName;
-    PendingTemporary* pending = nullptr;
-    const int fd = createTemporary(at, target, temporaryName, pending);
+    staged = StagedFile{name, {}, {}, nullptr};
+    const int fd = createTemporary(at, target, staged.temporaryName, staged.pending);
     if (fd < 0) {
         outcome.reason = lastErrorText();
         return outcome;
     }
+    staged.shownName = staged.temporaryName.substr(target.size() - name.size());  // beside name
     keepPermissions(at, target, fd);
     bool done = writeAll(fd, content);
     if (!done) {
@@ -320,17 +326,35 @@ ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, 
         outcome.reason = lastErrorText();
         done = false;
     }
-    if (done && ::renameat(at, temporaryName.c_str(), at, target.c_str()) != 0) {
-        outcome.reason = lastErrorText();
-        done = false;
+    if (!done && !discardFile(directory, staged, outcome.strayReason)) {
+        outcome.strayTemporary = staged.shownName;
     }
-    if (!done && ::unlinkat(at, temporaryName.c_str(), 0) != 0 && errno != ENOENT) {
-        outcome.strayTemporary = temporaryName.substr(target.size() - name.size());  // beside name
-        outcome.strayReason = lastErrorText();
-    }
-    freeTemporary(pending);
     outcome.written = done;
     return outcome;
+}
+
+bool commitFile(const Directory& directory, StagedFile& staged, std::string& reason) {
+    const TimedFileCall timed;
+    const int at = static_cast<int>(directory.handle);
+    if (::renameat(at, staged.temporaryName.c_str(), at, reachable(directory, staged.name).c_str()) != 0) {
+        reason = lastErrorText();
+        return false;
+    }
+    freeTemporary(staged.pending);
+    staged.pending = nullptr;
+    return true;
+}
+
+bool discardFile(const Directory& directory, StagedFile& staged, std::string& reason) {
+    const TimedFileCall timed;
+    const bool removed = ::unlinkat(static_cast<int>(directory.handle), staged.temporaryName.c_str(), 0) == 0 ||
+                         errno == ENOENT;
+    if (!removed) {
+        reason = lastErrorText();
+    }
+    freeTemporary(staged.pending);
+    staged.pending = nullptr;
+    return removed;
 }
 
 bool removeFile(const Directory& directory, const std::string& name, std::string& reason) {

@@ -26,10 +26,15 @@ using dirreader::toWide;
 // in, creating (3) while the file is being created, armed (2) while the file
 // is ours, and freed (0) after the rename or the removal.
 enum : int { kFree = 0, kClaimed = 1, kArmed = 2, kCreating = 3 };
+}  // namespace
+
 struct PendingTemporary {
     std::atomic<int> state;
     wchar_t path[4096];
 };
+
+namespace {
+
 PendingTemporary pendingTemporaries[kTemporarySlots];
 
 // Set by the handler: no new temporary is created after it.
@@ -439,17 +444,18 @@ void closeFile(InputFile& file) {
     file.handle = -1;
 }
 
-ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, std::string_view content) {
+ReplaceOutcome stageFile(const Directory& directory, const std::string& name, std::string_view content,
+                         StagedFile& staged) {
     const TimedFileCall timed;
     ReplaceOutcome outcome{false, {}, {}, {}};
-    std::string temporaryName;
+    staged = StagedFile{name, {}, {}, nullptr};
     std::wstring temporaryPath;
-    PendingTemporary* pending = nullptr;
-    const HANDLE file = createTemporary(directory, name, temporaryName, temporaryPath, pending);
+    const HANDLE file = createTemporary(directory, name, staged.temporaryName, temporaryPath, staged.pending);
     if (file == INVALID_HANDLE_VALUE) {
         outcome.reason = lastErrorText();
         return outcome;
     }
+    staged.shownName = staged.temporaryName;
     bool done = writeAll(file, content);
     if (!done) {
         outcome.reason = lastErrorText();
@@ -458,20 +464,37 @@ ReplaceOutcome replaceFile(const Directory& directory, const std::string& name, 
         outcome.reason = lastErrorText();
         done = false;
     }
-    if (done) {
-        keepAttributes(temporaryPath, widePath(directory, name));
+    if (!done && !discardFile(directory, staged, outcome.strayReason)) {
+        outcome.strayTemporary = staged.shownName;
     }
-    if (done && !moveOver(temporaryPath, widePath(directory, name))) {
-        outcome.reason = lastErrorText();
-        done = false;
-    }
-    if (!done && !::DeleteFileW(temporaryPath.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        outcome.strayTemporary = temporaryName;
-        outcome.strayReason = lastErrorText();
-    }
-    freeTemporary(pending);
     outcome.written = done;
     return outcome;
+}
+
+bool commitFile(const Directory& directory, StagedFile& staged, std::string& reason) {
+    const TimedFileCall timed;
+    const std::wstring temporaryPath = widePath(directory, staged.temporaryName);
+    const std::wstring target = widePath(directory, staged.name);
+    keepAttributes(temporaryPath, target);
+    if (!moveOver(temporaryPath, target)) {
+        reason = lastErrorText();
+        return false;
+    }
+    freeTemporary(staged.pending);
+    staged.pending = nullptr;
+    return true;
+}
+
+bool discardFile(const Directory& directory, StagedFile& staged, std::string& reason) {
+    const TimedFileCall timed;
+    const bool removed = ::DeleteFileW(widePath(directory, staged.temporaryName).c_str()) ||
+                         ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (!removed) {
+        reason = lastErrorText();
+    }
+    freeTemporary(staged.pending);
+    staged.pending = nullptr;
+    return removed;
 }
 
 namespace {

@@ -167,36 +167,54 @@ std::string ratioFile(double value) {
     return shortestNumber(value) + '\n';
 }
 
-// Writes <net>_lambda.txt and <net>_gamma.txt; false when either failed.
-// Writes <net>_lambda.txt, then <net>_gamma.txt, so that the two are of
-// one run: when the lambda file cannot be written the old pair stays; when
-// the gamma file cannot be written after it, the new lambda file is
-// removed, and no lambda file is left beside a gamma file it does not
-// belong with. False, after naming every file concerned, when either failed.
+// Writes <net>_lambda.txt and <net>_gamma.txt so that the two are of one
+// run: both are written in full beside their names before either replaces
+// its file, so a full disk or a file that cannot be made leaves the old pair.
+// Should the gamma file's rename fail after the lambda file's, the new
+// lambda file is removed, and no lambda file is left beside a gamma file it
+// does not belong with. False, after naming every file concerned, when
+// either failed.
 bool writeRatioFiles(const GraphJob& job, const engine::Ratios& ratios, std::ostream& err) {
     os::Directory directory = os::openDirectory(job.directory);
-    const std::string lambdaName = job.network + "_lambda.txt";
-    const std::string gammaName = job.network + "_gamma.txt";
-    const auto replace = [&](const std::string& name, double value) {
-        const os::ReplaceOutcome outcome = os::replaceFile(directory, name, ratioFile(value));
+    const std::string names[2] = {job.network + "_lambda.txt", job.network + "_gamma.txt"};
+    const double values[2] = {ratios.lambda, ratios.gamma};
+    const auto path = [&](const std::string& name) { return os::joinPath(job.directory, name); };
+    const auto discard = [&](os::StagedFile& staged) {
+        std::string reason;
+        if (!os::discardFile(directory, staged, reason)) {
+            diagnostics::cantRemove(err, path(staged.shownName), reason);
+        }
+    };
+    os::StagedFile staged[2];
+    bool written = true;
+    for (int k = 0; k < 2 && written; ++k) {
+        const os::ReplaceOutcome outcome = os::stageFile(directory, names[k], ratioFile(values[k]), staged[k]);
         if (!outcome.strayTemporary.empty()) {
-            diagnostics::cantRemove(err, os::joinPath(job.directory, outcome.strayTemporary), outcome.strayReason);
+            diagnostics::cantRemove(err, path(outcome.strayTemporary), outcome.strayReason);
         }
         if (!outcome.written) {
-            diagnostics::cantWrite(err, os::joinPath(job.directory, name), outcome.reason);
+            diagnostics::cantWrite(err, path(names[k]), outcome.reason);
+            written = false;
+            if (k == 1) {
+                discard(staged[0]);
+            }
         }
-        return outcome.written;
-    };
-    bool written = replace(lambdaName, ratios.lambda);
-    if (written && !replace(gammaName, ratios.gamma)) {
+    }
+    std::string reason;
+    if (written && !os::commitFile(directory, staged[0], reason)) {
+        diagnostics::cantWrite(err, path(names[0]), reason);
+        discard(staged[0]);
+        discard(staged[1]);
         written = false;
-        std::string reason;
-        const std::string lambdaPath = os::joinPath(job.directory, lambdaName);
-        if (os::removeFile(directory, lambdaName, reason)) {
-            err << diagnostics::program() << ": removed " << diagnostics::shown(lambdaPath)
+    } else if (written && !os::commitFile(directory, staged[1], reason)) {
+        diagnostics::cantWrite(err, path(names[1]), reason);
+        discard(staged[1]);
+        written = false;
+        if (os::removeFile(directory, names[0], reason)) {
+            err << diagnostics::program() << ": removed " << diagnostics::shown(path(names[0]))
                 << ", which has no gamma file of its run beside it" << std::endl;
         } else {
-            diagnostics::cantRemove(err, lambdaPath, reason);
+            diagnostics::cantRemove(err, path(names[0]), reason);
         }
     }
     os::closeDirectory(directory);
