@@ -368,6 +368,27 @@ TEST(Ratios, LambdaAndGammaFilesAreWrittenTogether) {
     }
 }
 
+// Descriptors the process lacks are no network's fault: the run refuses to
+// start instead of refusing every network.
+TEST(Ratios, TooFewFileDescriptorsStopTheRunBeforeItStarts) {
+    if (toolSeparator() != '/') {
+        GTEST_SKIP() << "descriptor limits are the Linux program's";
+    }
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(10));
+    ToolSetup setup;
+    setup.openFileLimit = 4;
+    const ToolRun starved = runTool({"--references", "2", "data"}, w.root.path.string(), setup);
+    EXPECT_EQ(starved.status, 1);
+    EXPECT_EQ(starved.err,
+              "smallworld-ratios: too few file descriptors free (1 of the 2 needed; raise the limit: ulimit -n); "
+              "nothing was computed\n");
+    EXPECT_EQ(w.names(), std::vector<std::string>{"n_graph.txt"});
+    setup.openFileLimit = 5;
+    EXPECT_EQ(runTool({"--references", "2", "--table", "t.tsv", "data"}, w.root.path.string(), setup).status, 0)
+        << "2 are enough";
+}
+
 // A name whose gamma file's name fits and whose lambda file's does not is
 // refused before anything is written.
 TEST(Ratios, OutputNamesThatCannotBeMadeRefuseTheirNetwork) {

@@ -375,6 +375,15 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
 
 int runStudy(const StudySettings& study, const std::vector<std::string>& dataDirs, std::ostream& out,
              std::ostream& err) {
+    // A graph file and its directory, or a result's temporary and its
+    // directory, are open at once: with fewer free descriptors every network
+    // would fail for no fault of its own.
+    constexpr std::size_t kDescriptorsNeeded = 2;
+    if (const std::size_t free = os::freeDescriptors(); free < kDescriptorsNeeded) {
+        err << diagnostics::program() << ": too few file descriptors free (" << free << " of the "
+            << kDescriptorsNeeded << " needed; raise the limit: ulimit -n); nothing was computed" << std::endl;
+        return kRatiosNoDirectory;
+    }
     int status = kRatiosComplete;
     std::vector<GraphJob> jobs;
     bool anyListed = false;
