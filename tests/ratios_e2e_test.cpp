@@ -368,6 +368,35 @@ TEST(Ratios, LambdaAndGammaFilesAreWrittenTogether) {
     }
 }
 
+// A graph that cannot be read at its second reading, after it was checked,
+// stops a study without -k there: the networks before it keep their files,
+// the ones after it are not computed, and the table says so.
+TEST(Ratios, AGraphLostAfterItsCheckStopsTheStudyThere) {
+    if (toolSeparator() != '/') {
+        GTEST_SKIP() << "the fault library is for the Linux program";
+    }
+    Workspace w;
+    for (const char* network : {"a", "b", "c"}) {
+        writeFile(w.data / (std::string(network) + "_graph.txt"), ringMatrix(10));
+    }
+    // b's graph is opened once to list it, three times to check it (its
+    // first bytes, then the text twice) and as often to compute it.
+    ToolSetup setup = withFaults("open:EACCES:5:b_graph.txt");
+    const ToolRun run = runTool({"--references", "2", "--table", "t.tsv", "data"}, w.root.path.string(), setup);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "smallworld-ratios: can't read data/b_graph.txt: Permission denied\n"
+              "smallworld-ratios: stopped at data/b_graph.txt; the networks before it were written (--keep-going "
+              "computes the others)\n");
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"a_gamma.txt", "a_graph.txt", "a_lambda.txt", "b_graph.txt",
+                                                   "c_graph.txt"}));
+    const std::vector<std::string> rows = tableRows(readFile(w.root.path / "t.tsv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(field(rows[0], kStatus), "ok");
+    EXPECT_EQ(field(rows[1], kStatus), "can't read: Permission denied");
+    EXPECT_EQ(field(rows[2], kStatus), "not computed");
+}
+
 // Descriptors the process lacks are no network's fault: the run refuses to
 // start instead of refusing every network.
 TEST(Ratios, TooFewFileDescriptorsStopTheRunBeforeItStarts) {
