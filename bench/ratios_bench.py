@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """smallworld-ratios side by side with igraph and networkx, and its scale.
 
-Prints, for Watts-Strogatz graphs at 10 % density (10 swap trials per edge,
+Prints, for Watts-Strogatz graphs at 10 % density (10 swaps made per edge,
 connected references): the CPU time of one reference for smallworld-ratios
-(-j 1), an igraph script (rewire with the same number of trials,
+(-j 1), an igraph script (rewire with 10 trials per edge, about 0.74 times as many,
 transitivity_avglocal_undirected, average_path_length; it does not keep
 references connected) and networkx (random_reference with its connectivity
 check, timed at 1 rewiring per edge on the 90- and 200-node graphs and scaled
@@ -76,7 +76,7 @@ def main():
     with tempfile.TemporaryDirectory() as root:
         scratch = os.path.join(root, "one")
         os.mkdir(scratch)
-        print("== one reference, CPU time (Watts-Strogatz, 10 % density, 10 swap trials per edge)")
+        print("== one reference, CPU time (Watts-Strogatz, 10 % density, 10 swaps per edge)")
         print(f"{'nodes':>6} {'edges':>7} {'ours ms':>9} {'igraph ms':>10} {'networkx ms':>12} {'igraph/ours':>12} {'networkx/ours':>14}")
         nx_times = {}
         for nodes in (90, 200, 400):

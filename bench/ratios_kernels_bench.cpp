@@ -1,5 +1,5 @@
 // The kernels of one reference, on ring lattices with a tenth of their edges
-// moved (small-world graphs, like Watts-Strogatz ones): 10 swap trials per
+// moved (small-world graphs, like Watts-Strogatz ones): 10 swaps made per
 // edge with the connectivity guarantee, the path length, the clustering.
 // Prints
 // - each kernel's time on the benchmark graph, 400 nodes and 8,000 edges;
