@@ -12,6 +12,7 @@
 #include "engine/paths.h"
 #include "engine/random.h"
 #include "engine/rewire.h"
+#include "engine_graphs.h"
 
 using namespace smallworld::engine;
 
@@ -108,4 +109,24 @@ TEST(GraphLayout, ChosenBySize) {
     EXPECT_EQ(chooseLayout(400, 8000), Layout::BitSets);
     EXPECT_EQ(chooseLayout(4, 2), Layout::BitSets);
     EXPECT_EQ(chooseLayout(10000, 100000), Layout::Sparse);
+}
+
+// Rows on both sides of every word boundary: a row one word short loses the
+// last nodes' bits (a ring of 65 would look cut), one too long must change
+// nothing.
+TEST(GraphLayout, RowsOnBothSidesOfAWordBoundary) {
+    for (const std::uint32_t n : {63u, 64u, 65u, 127u, 128u, 129u, 191u, 192u, 193u}) {
+        SCOPED_TRACE(::testing::Message() << n << " nodes");
+        const std::vector<Edge> edges = ringLatticeEdges(n, 2);
+        const Graph bits = makeGraph(n, edges, Layout::BitSets);
+        const Graph lists = makeGraph(n, edges, Layout::Sparse);
+        EXPECT_EQ(findComponents(bits).sizes, std::vector<std::uint32_t>{n});
+        for (std::uint32_t u = 0; u < n; ++u) {
+            EXPECT_EQ(degree(bits, u), 4u) << "node " << u;
+        }
+        EXPECT_TRUE(hasEdge(bits, 0, n - 1));
+        EXPECT_TRUE(reaches(bits, n - 1, n / 2));
+        EXPECT_EQ(clustering(bits, ClusteringKind::AverageLocal), 0.5);
+        EXPECT_EQ(meanPathLength(bits), meanPathLength(lists));
+    }
 }

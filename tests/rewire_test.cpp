@@ -8,21 +8,11 @@
 #include "engine/graph.h"
 #include "engine/network.h"
 #include "engine/random.h"
+#include "engine_graphs.h"
 
 using namespace smallworld::engine;
 
 namespace {
-
-// A ring lattice of n nodes, each joined to its k nearest on each side.
-Graph lattice(std::uint32_t n, std::uint32_t k) {
-    std::vector<Edge> edges;
-    for (std::uint32_t u = 0; u < n; ++u) {
-        for (std::uint32_t step = 1; step <= k; ++step) {
-            edges.emplace_back(u, (u + step) % n);
-        }
-    }
-    return makeGraph(n, edges);
-}
 
 std::vector<std::uint32_t> degrees(const Graph& g) {
     std::vector<std::uint32_t> degree(g.nodes);
@@ -41,7 +31,7 @@ TEST(Rewire, KeepsDegreesSimplicityAndConnection) {
     // A sparse lattice (k=1 is a ring: most swaps would cut it) and a denser one
     // across several words per row.
     for (const auto& [n, k] : {std::pair{40u, 1u}, {150u, 3u}}) {
-        const Graph network = lattice(n, k);
+        const Graph network = ringLattice(n, k);
         for (std::uint64_t reference = 0; reference < 5; ++reference) {
             Graph g = network;
             RandomStream random = referenceStream(7, "net", reference);
@@ -67,7 +57,7 @@ TEST(Rewire, KeepsDegreesSimplicityAndConnection) {
 }
 
 TEST(Rewire, AReferenceIsItsStreamsAlone) {
-    const Graph network = lattice(100, 3);
+    const Graph network = ringLattice(100, 3);
     const auto reference = [&](std::uint64_t seed, const char* name, std::uint64_t index) {
         Graph g = network;
         RandomStream random = referenceStream(seed, name, index);
@@ -82,12 +72,39 @@ TEST(Rewire, AReferenceIsItsStreamsAlone) {
 
 // The stream is plain integer arithmetic: these values hold on every
 // platform and compiler, and a change to them changes every study's results.
+// The expected values come from an independent Python transcription of the
+// published splitmix64.c and xoshiro256starstar.c (Vigna; Blackman and
+// Vigna) with Lemire's bounded integers, not from this code: a changed
+// rotation, shift, constant or bound fails here.
 TEST(Rewire, TheRandomStreamIsFixed) {
-    RandomStream random = referenceStream(1, "sub-01", 0);
-    const std::uint64_t first = nextRandom(random);
-    const std::uint32_t below = randomBelow(random, 1000);
-    EXPECT_EQ(first, 2649977625640646938u);
-    EXPECT_EQ(below, 14u);
+    struct Case {
+        std::uint64_t seed;
+        std::uint64_t identity;
+        std::uint64_t reference;
+        std::uint64_t draws[3];
+        std::uint32_t below[3];  // under 2, 1000 and 3,000,000,000
+    };
+    const std::uint64_t sub01 = hashName("sub-01");
+    const Case cases[] = {
+        {1, sub01, 0, {2649977625640646938u, 262418736099328508u, 14018188168787812404u}, {1, 497, 1606116984}},
+        {1, sub01, 1, {4156368514595530318u, 11835345026002083453u, 8899273068695176316u}, {1, 734, 2737648533u}},
+        {1, sub01, 2, {9266090194677553696u, 347931540148651440u, 6190027191771388961u}, {1, 659, 1758896394}},
+        {20241213, 0xDEADBEEF, 0, {9165492089256647145u, 6271239355123066418u, 8571842521815123920u},
+         {1, 421, 159670493}},
+        {20241213, 0xDEADBEEF, 7, {6922531000574646364u, 16966353440294328569u, 15738395552786244557u},
+         {0, 979, 1585764245}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "seed " << c.seed << ", reference " << c.reference);
+        RandomStream random = referenceStream(c.seed, c.identity, c.reference);
+        for (const std::uint64_t draw : c.draws) {
+            EXPECT_EQ(nextRandom(random), draw);
+        }
+        const std::uint32_t bounds[3] = {2, 1000, 3000000000u};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(randomBelow(random, bounds[k]), c.below[k]) << "below " << bounds[k];
+        }
+    }
 }
 
 // A graph that allows few or no swaps stops at the cap on trials, and the
@@ -112,7 +129,7 @@ TEST(Rewire, TheCapOnTrialsStopsARigidGraph) {
     EXPECT_EQ(ratios.gamma, 1.0);
     EXPECT_EQ(ratios.sigmaSe, 0.0);
 
-    const Ratios loose = computeRatios(lattice(60, 3), settings, [](std::size_t, std::size_t) {});
+    const Ratios loose = computeRatios(ringLattice(60, 3), settings, [](std::size_t, std::size_t) {});
     EXPECT_EQ(loose.cappedReferences, 0u);
     EXPECT_EQ(loose.swapsPerEdge, 10.0);
     EXPECT_GT(loose.sigmaSe, 0.0);

@@ -1,0 +1,131 @@
+// One network's ratios: the arithmetic between the kernels and the table,
+// the references' streams and swaps, and the choice of the graph analysed.
+#include "engine/network.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/clustering.h"
+#include "engine/graph.h"
+#include "engine_graphs.h"
+
+using namespace smallworld::engine;
+
+namespace {
+
+Ratios ratiosOf(const Graph& g, std::uint32_t references, ClusteringKind kind = ClusteringKind::AverageLocal) {
+    ReferenceSettings settings;
+    settings.references = references;
+    settings.clustering = kind;
+    return computeRatios(g, settings, [](std::size_t, std::size_t) {});
+}
+
+}  // namespace
+
+// Each number is its definition: the ratios of the means, the sample
+// standard deviation (one reference: 0; two: |x0 - x1| / sqrt 2, reference
+// 0 being the same in both runs), the standard errors by the delta method,
+// S x m swaps a reference, the share of trials that were swaps.
+TEST(NetworkRatios, EachNumberIsItsDefinition) {
+    const Graph g = ringLattice(30, 3);  // 30 nodes, 90 edges
+    const Ratios one = ratiosOf(g, 1);
+    const Ratios two = ratiosOf(g, 2);
+    EXPECT_DOUBLE_EQ(one.clustering, 0.6) << "3(k - 1) / (2(2k - 1))";
+    EXPECT_DOUBLE_EQ(one.pathLength, 85.0 / 29.0);
+    for (const Ratios& r : {one, two}) {
+        EXPECT_EQ(r.gamma, r.clustering / r.clusteringRandMean);
+        EXPECT_EQ(r.lambda, r.pathLength / r.pathLengthRandMean);
+        EXPECT_EQ(r.sigma, r.gamma / r.lambda);
+        EXPECT_EQ(r.swapsPerEdge, 10.0) << "10 swaps an edge: S x m, not S x n";
+        EXPECT_GT(r.acceptedShare, 0.0);
+        EXPECT_LE(r.acceptedShare, 1.0);
+        EXPECT_EQ(r.cappedReferences, 0u);
+    }
+    EXPECT_EQ(one.clusteringRandSd, 0.0);
+    EXPECT_EQ(one.pathLengthRandSd, 0.0);
+    EXPECT_EQ(one.sigmaSe, 0.0);
+
+    const double secondC = 2 * two.clusteringRandMean - one.clusteringRandMean;
+    const double secondL = 2 * two.pathLengthRandMean - one.pathLengthRandMean;
+    EXPECT_NE(secondC, one.clusteringRandMean) << "each reference draws from its own stream";
+    EXPECT_NE(secondL, one.pathLengthRandMean);
+    EXPECT_NEAR(two.clusteringRandSd, std::fabs(one.clusteringRandMean - secondC) / std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(two.pathLengthRandSd, std::fabs(one.pathLengthRandMean - secondL) / std::sqrt(2.0), 1e-12);
+    const double relativeC = two.clusteringRandSd / std::sqrt(2.0) / two.clusteringRandMean;
+    const double relativeL = two.pathLengthRandSd / std::sqrt(2.0) / two.pathLengthRandMean;
+    EXPECT_DOUBLE_EQ(two.gammaSe, two.gamma * relativeC);
+    EXPECT_DOUBLE_EQ(two.lambdaSe, two.lambda * relativeL);
+    EXPECT_DOUBLE_EQ(two.sigmaSe, two.sigma * std::sqrt(relativeC * relativeC + relativeL * relativeL));
+}
+
+// The references are measured as the network is: a graph no swap can change
+// (a triangle with a tail) is its own reference under either clustering,
+// its gamma exactly 1.
+TEST(NetworkRatios, TheReferencesAreMeasuredAsTheNetworkIs) {
+    const Graph rigid = makeGraph(4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}});
+    const std::pair<ClusteringKind, double> kinds[] = {{ClusteringKind::AverageLocal, 7.0 / 12.0},
+                                                       {ClusteringKind::Transitivity, 3.0 / 5.0}};
+    for (const auto& [kind, expected] : kinds) {
+        const Ratios r = ratiosOf(rigid, 2, kind);
+        EXPECT_DOUBLE_EQ(r.clustering, expected);
+        EXPECT_EQ(r.clusteringRandMean, r.clustering);
+        EXPECT_EQ(r.gamma, 1.0);
+    }
+}
+
+// --largest-component keeps the largest; of equal ones, the one holding
+// the lowest node. Here two components of five nodes, told apart by their
+// edges (a 5-cycle, and one with a chord), each in turn holding node 0.
+TEST(NetworkRatios, TheLargestComponentsTieGoesToTheLowestNode) {
+    const auto twoComponents = [](std::uint32_t cycleOffset, std::uint32_t chordedOffset) {
+        std::vector<Edge> edges;
+        for (const std::uint32_t offset : {cycleOffset, chordedOffset}) {
+            for (std::uint32_t k = 0; k < 5; ++k) {
+                const std::uint32_t u = offset + 2 * k;
+                const std::uint32_t v = offset + 2 * ((k + 1) % 5);
+                edges.emplace_back(std::min(u, v), std::max(u, v));
+            }
+        }
+        edges.emplace_back(chordedOffset, chordedOffset + 4);
+        return makeGraph(10, edges);  // the components interleaved: even and odd nodes
+    };
+    ReferenceSettings settings;
+    settings.largestComponent = true;
+    for (const auto& [cycle, chorded, edges] : {std::tuple{0u, 1u, 5u}, {1u, 0u, 6u}}) {
+        const Prepared prepared = prepareNetwork(twoComponents(cycle, chorded), settings);
+        ASSERT_TRUE(prepared.ok) << prepared.reason;
+        EXPECT_EQ(prepared.droppedNodes, 5u);
+        EXPECT_EQ(prepared.graph.edges.size(), edges) << "the component holding node 0";
+    }
+}
+
+// The references are random graphs with the network's degrees, as
+// networkx's random_reference makes them: the mean clustering of ours agrees
+// with networkx's within a few standard errors. A swap that never turns
+// its second edge round reaches only half the graphs and misses by far.
+// networkx's figures: 300 references of this ring lattice (40 nodes, 3 a
+// side) by random_reference(G, niter=10, connectivity=True, seed=0..299),
+// networkx 3.x as Debian packs it.
+TEST(NetworkRatios, ReferencesAreAsRandomAsNetworkxs) {
+    constexpr double kNetworkxMean = 0.11300000000000004;
+    constexpr double kNetworkxStandardError = 0.0011659896108350415;  // SD 0.0202 over 300
+    const Ratios r = ratiosOf(ringLattice(40, 3), 300);
+    const double ours = r.clusteringRandSd / std::sqrt(300.0);
+    EXPECT_NEAR(r.clusteringRandMean, kNetworkxMean, 4 * std::hypot(ours, kNetworkxStandardError));
+}
+
+// A study's numbers are its graph's, seed's and settings' alone, on every
+// platform and for good: these were computed by this engine when the test
+// was written (seed 1, 3 references, 10 swaps an edge). Any change to the
+// streams, to a trial's draws (the second edge drawn from all m, turned
+// round half the time) or to the swap rule changes them, and with them
+// every result users hold.
+TEST(NetworkRatios, AGraphsNumbersAreFixed) {
+    const Ratios r = ratiosOf(ringLattice(30, 3), 3);
+    EXPECT_EQ(r.clusteringRandMean, 0.16888888888888895);
+    EXPECT_EQ(r.pathLengthRandMean, 2.0145593869731799);
+    EXPECT_EQ(r.sigma, 2.4417956656346735);
+    EXPECT_EQ(r.sigmaSe, 0.21073439905744032);
+    EXPECT_EQ(r.acceptedShare, 0.62981105668299509);
+}
