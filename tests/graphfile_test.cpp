@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace smallworld::engine;
@@ -192,6 +193,9 @@ TEST(GraphFile, WeightsBecomeEdgesByTheRule) {
         {"the strongest half: ties to the first in row order", {Kind::Density, 0.5, false, true}, {{0, 1}, {0, 3}, {2, 3}}},
         {"the strongest half, absolute", {Kind::Density, 0.5, true}, {{0, 1}, {0, 2}, {2, 3}}},
         {"more than there are positive weights", {Kind::Density, 1.0, false}, {{0, 1}, {0, 3}, {1, 2}, {2, 3}}},
+        {"a weight equal to the threshold is no edge", {Kind::Threshold, 0.3, false}, {{0, 1}, {2, 3}}},
+        {"a quarter of 6 pairs is 1.5, rounded to 2", {Kind::Density, 0.25, false}, {{0, 1}, {2, 3}}},
+        {"0.24 of 6 pairs is 1.44, rounded to 1", {Kind::Density, 0.24, false}, {{0, 1}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(edgesOf(matrix, GraphFormat::Matrix, c.rule), c.edges) << c.what;
@@ -200,6 +204,66 @@ TEST(GraphFile, WeightsBecomeEdgesByTheRule) {
     EXPECT_EQ(edgesOf("a b {'weight': 0.9}\nb c {'weight': 0.2, 'sign': 1}\nc d {}\n", GraphFormat::EdgeList,
                       {Kind::Threshold, 0.5, false}),
               (std::vector<Edge>{{0, 1}, {2, 3}}));
+}
+
+// Many tied weights (more than a sort handles by its small-case path): the
+// strongest D * n(n-1)/2 pairs are the first in the stated order.
+TEST(GraphFile, ManyTiesAtTheDensityCutoffFollowTheStatedOrder) {
+    constexpr std::uint32_t n = 12;  // 66 pairs, all of weight 1; 0.3 of them is 19.8, so 20
+    std::string matrix;
+    for (std::uint32_t row = 0; row < n; ++row) {
+        for (std::uint32_t column = 0; column < n; ++column) {
+            matrix += column == row ? "0 " : "1 ";
+        }
+        matrix += '\n';
+    }
+    std::vector<Edge> columnOrder;  // the upper triangle column by column
+    for (std::uint32_t column = 1; columnOrder.size() < 20; ++column) {
+        for (std::uint32_t row = 0; row < column && columnOrder.size() < 20; ++row) {
+            columnOrder.emplace_back(row, column);
+        }
+    }
+    std::vector<Edge> rowOrder;  // row by row
+    for (std::uint32_t row = 0; rowOrder.size() < 20; ++row) {
+        for (std::uint32_t column = row + 1; column < n && rowOrder.size() < 20; ++column) {
+            rowOrder.emplace_back(row, column);
+        }
+    }
+    const auto sorted = [](std::vector<Edge> edges) {
+        std::sort(edges.begin(), edges.end());
+        return edges;
+    };
+    using Kind = EdgeRule::Kind;
+    const GraphRead column = parseGraph(matrix, GraphFormat::Matrix, {Kind::Density, 0.3, false});
+    const GraphRead row = parseGraph(matrix, GraphFormat::Matrix, {Kind::Density, 0.3, false, true});
+    EXPECT_EQ(sorted(column.graph.edges), sorted(columnOrder));
+    EXPECT_EQ(sorted(row.graph.edges), sorted(rowOrder));
+    EXPECT_EQ(column.densityTies, 66u);
+}
+
+// An edge list's weights: a pair listed twice keeps its first weight (here
+// above the threshold, the second below); "+1" is a number, "1x" is not; a
+// line of four fields and a NaN weight are refused.
+TEST(GraphFile, EdgeListWeights) {
+    const EdgeRule above{EdgeRule::Kind::Threshold, 0.5, false};
+    EXPECT_EQ(edgesOf("a b 0.9\nb a 0.1\nb c 0.8\n", GraphFormat::EdgeList, above),
+              (std::vector<Edge>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(edgesOf("a b +1\nb c 1\n", GraphFormat::EdgeList, above), (std::vector<Edge>{{0, 1}, {1, 2}}));
+    // So too among more edges than a sort orders by its small-case path.
+    std::string ring = "0 1 0.9\n";
+    for (int u = 1; u < 40; ++u) {
+        ring += std::to_string(u) + ' ' + std::to_string((u + 1) % 40) + " 0.9\n";
+    }
+    EXPECT_EQ(edgesOf(ring + "1 0 0.1\n", GraphFormat::EdgeList, above).size(), 40u);
+    EXPECT_EQ(edgesOf("1 0 0.1\n" + ring, GraphFormat::EdgeList, above).size(), 39u);
+    const std::pair<const char*, const char*> refusals[] = {
+        {"a b 1\nb c 1x\n", "line 2, column 3: not a number: \"1x\""},
+        {"a b 1\nb c 1 2\n", "line 2, column 4: an edge is \"u v\" or \"u v w\", not 4 fields"},
+        {"a b 1\nb c nan\n", "line 2, column 3: a NaN weight"},
+    };
+    for (const auto& [text, reason] : refusals) {
+        EXPECT_EQ(parseGraph(text, GraphFormat::EdgeList, {}).reason, reason);
+    }
 }
 
 TEST(GraphFile, RefusalsNameTheLineAndColumn) {
