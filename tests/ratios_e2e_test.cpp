@@ -93,6 +93,114 @@ TEST(Ratios, WritesEachNetworksFilesAndTheTable) {
     EXPECT_TRUE(fs::exists(w.data / "pairs_gamma.txt"));
 }
 
+// Every row's numbers are their definitions, whatever the graph: the ratios
+// of the columns, the density, a share, the spread of one reference; and
+// the lambda and gamma files hold the row's numbers. One row is kept whole
+// as computed when this test was written: a change to any number of it
+// changes every study's results.
+TEST(Ratios, EveryRowHoldsItsDefinitions) {
+    Workspace w;
+    writeFile(w.data / "ring_graph.txt", ringMatrix(24));
+    writeFile(w.data / "small_graph.txt", ringMatrix(9));
+    writeFile(w.data / "pairs_graph.txt", "a b\nb c\nc d\nd a\na c\nd e\ne a\n");
+    const auto number = [](const std::string& row, int column) { return std::stod(field(row, column)); };
+    for (const char* references : {"1", "2"}) {
+        SCOPED_TRACE(std::string(references) + " references");
+        const ToolRun run = w.run({"-k", "--references", references, "--table", "-", "data"});
+        const std::vector<std::string> rows = tableRows(run.out);
+        ASSERT_EQ(rows.size(), 3u);
+        for (const std::string& row : {rows[1], rows[2]}) {
+            SCOPED_TRACE(row);
+            const double nodes = number(row, 2);
+            EXPECT_EQ(number(row, 4), 2 * number(row, 3) / (nodes * (nodes - 1))) << "density";
+            EXPECT_EQ(number(row, kGamma), number(row, 5) / number(row, 7));
+            EXPECT_EQ(number(row, kLambda), number(row, 6) / number(row, 9));
+            EXPECT_EQ(number(row, 13), number(row, kGamma) / number(row, kLambda)) << "sigma";
+            EXPECT_GT(number(row, 20), 0.0) << "accepted share";
+            EXPECT_LE(number(row, 20), 1.0) << "accepted share";
+            if (std::string(references) == "1") {
+                for (const int spread : {8, 10, 14, 15, 16}) {
+                    EXPECT_EQ(field(row, spread), "0") << "column " << spread;
+                }
+            }
+            const std::string network = field(row, 1);
+            EXPECT_EQ(readFile(w.data / (network + "_gamma.txt")), field(row, kGamma) + "\n");
+            EXPECT_EQ(readFile(w.data / (network + "_lambda.txt")), field(row, kLambda) + "\n");
+        }
+        if (std::string(references) == "2") {
+            const std::string ring = rows[1];
+            EXPECT_EQ(ring.substr(0, ring.find("\t" SMALLWORLD_VERSION "\t")),
+                      "data\tring\t24\t49\t0.17753623188405798\t0.48333333333333334\t2.989130434782609\t"
+                      "0.12430555555555556\t0.057943472347230976\t2.2916666666666665\t0.03330575418632288\t"
+                      "3.888268156424581\t1.3043478260869568\t2.981005586592178\t1.2816079398270963\t"
+                      "0.013404365011170302\t0.9830435438677722\t2\t10\t10\t0.6581598388179987\t1\t"
+                      "local\tnonzero\tmatrix");
+        }
+    }
+}
+
+// Each option changes what the run does, as the table shows: the seed and
+// the swaps their columns and numbers, the edge rules the edges kept, the
+// suffix the files read, the clustering its definition.
+TEST(Ratios, EachOptionChangesWhatTheRunDoes) {
+    // 8 nodes: a ring of weight .9, chords two apart of .3, and 0-4 and 2-6
+    // of -.8.
+    std::string matrix;
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            const int gap = std::min(std::abs(i - j), 8 - std::abs(i - j));
+            const std::pair<int, int> pair{std::min(i, j), std::max(i, j)};
+            const bool negative = pair == std::pair{0, 4} || pair == std::pair{2, 6};
+            matrix += gap == 1 ? ".9 " : gap == 2 ? ".3 " : negative ? "-.8 " : "0 ";
+        }
+        matrix += '\n';
+    }
+    Workspace w;
+    writeFile(w.data / "w_graph.txt", matrix);
+    writeFile(w.data / "v.net", ringMatrix(10));
+    writeFile(w.data / "pairs.edges", "a b\nb c\nc d\nd a\na c\nd e\ne a\n");
+    const auto rowOf = [&](std::vector<std::string> args) {
+        std::vector<std::string> all = {"-k", "--references", "2", "--table", "-"};
+        all.insert(all.end(), args.begin(), args.end());
+        all.push_back("data");
+        const std::vector<std::string> rows = tableRows(w.run(all).out);
+        return rows.size() == 1 ? rows[0] : std::string("(" + std::to_string(rows.size()) + " rows)");
+    };
+    const std::string plain = rowOf({});
+    struct Case {
+        std::vector<std::string> args;
+        int column;
+        std::string value;
+        bool numbersChange;
+    };
+    const Case cases[] = {
+        {{}, 3, "18", false},
+        {{"--threshold", "0.2"}, 3, "16", true},
+        {{"--threshold", "0.5"}, 3, "8", true},
+        {{"--threshold", "0.5", "--absolute"}, 3, "10", true},
+        {{"--density", "0.5", "--absolute"}, 3, "14", true},
+        {{"--seed", "7"}, kSeed, "7", true},
+        {{"--swaps", "3"}, kSwaps, "3", true},
+        {{"--swaps", "3"}, kSwapsMade, "3", true},
+        {{"--suffix", ".net"}, 1, "v", true},
+        {{"--suffix", ".edges", "--format", "edges"}, 5, "0.7666666666666666", true},
+        {{"--suffix", ".edges", "--format", "edges", "--clustering", "local"}, 5, "0.7666666666666666", true},
+        {{"--suffix", ".edges", "--format", "edges", "--clustering", "transitivity"}, 5, "0.6428571428571429", true},
+    };
+    for (const Case& c : cases) {
+        std::string args;
+        for (const std::string& a : c.args) {
+            args += a + ' ';
+        }
+        SCOPED_TRACE(args);
+        const std::string row = rowOf(c.args);
+        EXPECT_EQ(field(row, c.column), c.value) << row;
+        if (c.numbersChange) {
+            EXPECT_NE(field(row, kGamma), field(plain, kGamma));
+        }
+    }
+}
+
 TEST(Ratios, RefusalsAreNamedAndStopTheStudyBeforeAnyReference) {
     struct Case {
         const char* what;
@@ -183,6 +291,8 @@ TEST(Ratios, ABadCommandLineRunsNothing) {
          "smallworld-ratios: option '--labels' is for matrices; an edge list's header is --header\n" + tryHelp},
         {{"--table", joined("nodir", "t.tsv"), "data"},
          "smallworld-ratios: can't write " + joined("nodir", "t.tsv") + ": no such directory: nodir\n"},
+        {{"--merge-tables", "merged.tsv"},
+         "smallworld-ratios: option '--merge-tables' needs an output and at least one table\n" + tryHelp},
         {{"--delimiter", "pipe", "data"},
          "smallworld-ratios: option '--delimiter' needs 'auto', 'tab', 'comma', 'semicolon' or 'space', not 'pipe'\n" +
              tryHelp},
@@ -223,9 +333,11 @@ TEST(Ratios, NoInputIsWrittenOverAndNoGraphIsNoSuccess) {
     EXPECT_FALSE(fs::exists(w.data / "x_gamma.txt"));
 
     Workspace empty;
+    writeFile(empty.data / "_graph.txt", ringMatrix(10));  // the suffix alone names no network
     const ToolRun none = empty.run({"--table", "t.tsv", "data"});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "smallworld-ratios: no graph file (a name ending in _graph.txt) in data\n");
+    EXPECT_EQ(empty.names(), std::vector<std::string>{"_graph.txt"});
     // A shard that holds none of the networks is no failure.
     const ToolRun shard = w.run({"--shard", "1/1000", "--suffix", "_graph.txt", "data"});
     EXPECT_EQ(shard.status, 0) << shard.err;
