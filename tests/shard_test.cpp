@@ -1,0 +1,54 @@
+// Joining the tables of a study's shards.
+#include "ratios/shard.h"
+
+#include <gtest/gtest.h>
+
+using namespace smallworld::ratios;
+
+namespace {
+
+const std::string kHeading = "directory\tnetwork\tgamma\treferences\tswaps_per_edge\tseed\tclustering_kind\t"
+                             "edge_rule\tformat\tversion\tstatus\n";
+
+std::string row(const std::string& directory, const std::string& network, const std::string& seed = "1") {
+    return directory + '\t' + network + "\t1.5\t20\t10\t" + seed + "\tlocal\tnonzero\tmatrix\t1.0\tok\n";
+}
+
+}  // namespace
+
+// The rows come in one run's order, by directory as given and then network,
+// whatever the order of the tables and of the directories they hold: here
+// the first table holds only the second directory's networks.
+TEST(MergeTables, RowsComeInOneRunsOrder) {
+    const std::vector<std::string> tables = {
+        kHeading + row("second", "x"),
+        kHeading + row("data", "c") + row("data", "a"),
+        kHeading + row("data", "b") + row("second", "w"),
+    };
+    std::string merged;
+    std::string reason;
+    ASSERT_TRUE(mergeTables(tables, merged, reason)) << reason;
+    EXPECT_EQ(merged, kHeading + row("data", "a") + row("data", "b") + row("data", "c") + row("second", "w") +
+                          row("second", "x"));
+}
+
+// Tables no shards of one run could have written are refused.
+TEST(MergeTables, TablesOfOtherRunsAreRefused) {
+    std::string renamed = kHeading;
+    renamed.replace(renamed.find("gamma"), 5, "Gamma");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{kHeading + row("d", "a"), renamed + row("d", "b")}, "table 2 has other columns than table 1"},
+        {{kHeading + row("d", "a"), kHeading + "d\tb\t1.5\n"}, "table 2: the row of b has 3 fields, not 11"},
+        {{kHeading + row("d", "a"), kHeading + row("d", "b", "7")},
+         "table 2: seed 7 where the first row has 1: not shards of one run"},
+        {{kHeading + row("d", "a"), kHeading + row("d", "a")}, "network a of d is in two tables"},
+        {{"directory\tnetwork\tlambda\tgamma\tsigma\tstatus\nd\ta\t1\t2\t2\tok\n"},
+         "table 1 is not a table of smallworld-ratios (it has no column references)"},
+    };
+    for (const auto& [tables, expected] : cases) {
+        std::string merged;
+        std::string reason;
+        EXPECT_FALSE(mergeTables(tables, merged, reason)) << expected;
+        EXPECT_EQ(reason, expected);
+    }
+}
