@@ -21,21 +21,21 @@ std::string row(const std::string& directory, const std::string& network, const 
 // the first table holds only the second directory's networks.
 TEST(MergeTables, RowsComeInOneRunsOrder) {
     const std::vector<std::string> tables = {
-        kHeading + row("second", "x"),
-        kHeading + row("data", "c") + row("data", "a"),
-        kHeading + row("data", "b") + row("second", "w"),
+        kHeading + row("second", "b"),
+        kHeading + row("data", "m") + row("data", "c"),
+        kHeading + row("data", "d") + row("second", "a"),
     };
     std::string merged;
     std::string reason;
     ASSERT_TRUE(mergeTables(tables, merged, reason)) << reason;
-    EXPECT_EQ(merged, kHeading + row("data", "a") + row("data", "b") + row("data", "c") + row("second", "w") +
-                          row("second", "x"));
+    EXPECT_EQ(merged, kHeading + row("data", "c") + row("data", "d") + row("data", "m") + row("second", "a") +
+                          row("second", "b"));
 }
 
 // Tables no shards of one run could have written are refused.
 TEST(MergeTables, TablesOfOtherRunsAreRefused) {
     std::string renamed = kHeading;
-    renamed.replace(renamed.find("gamma"), 5, "Gamma");
+    renamed.replace(renamed.find("status"), 6, "Status");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{kHeading + row("d", "a"), renamed + row("d", "b")}, "table 2 has other columns than table 1"},
         {{kHeading + row("d", "a"), kHeading + "d\tb\t1.5\n"}, "table 2: the row of b has 3 fields, not 11"},
