@@ -129,3 +129,37 @@ TEST(NetworkRatios, AGraphsNumbersAreFixed) {
     EXPECT_EQ(r.sigmaSe, 0.21073439905744032);
     EXPECT_EQ(r.acceptedShare, 0.62981105668299509);
 }
+
+// Lattice references add omega and SWI by their definitions and leave every
+// random reference's number as it was: their streams are apart.
+TEST(NetworkRatios, OmegaAndSwiAreTheirDefinitions) {
+    const Graph g = ringLattice(30, 3);
+    ReferenceSettings settings;
+    settings.references = 3;
+    const Ratios plain = computeRatios(g, settings, [](std::size_t, std::size_t) {});
+    EXPECT_TRUE(std::isnan(plain.omega));
+    EXPECT_TRUE(std::isnan(plain.clusteringLattMean));
+    settings.latticeReferences = 4;
+    for (const LatticeOrder order : {LatticeOrder::Random, LatticeOrder::File}) {
+        settings.latticeOrder = order;
+        const Ratios r = computeRatios(g, settings, [](std::size_t, std::size_t) {});
+        EXPECT_EQ(r.clusteringRandMean, plain.clusteringRandMean);
+        EXPECT_EQ(r.sigma, plain.sigma);
+        EXPECT_GE(r.clusteringLattMax, r.clusteringLattMean);
+        EXPECT_GE(r.clusteringLattMax, r.clustering) << "C_latt is at least the network's own";
+        EXPECT_EQ(r.omega, r.pathLengthRandMean / r.pathLength - r.clustering / r.clusteringLattMax);
+        EXPECT_EQ(r.swi, (r.pathLength - r.pathLengthLattMean) / (r.pathLengthRandMean - r.pathLengthLattMean) *
+                             ((r.clustering - r.clusteringRandMean) / (r.clusteringLattMax - r.clusteringRandMean)));
+        if (order == LatticeOrder::Random) {
+            EXPECT_EQ(r.latticeSwapsPerEdge, 5.0);
+            EXPECT_EQ(r.cappedLattices, 0u);
+        } else {
+            // A ring lattice on its own order: no swap brings an edge nearer
+            // the diagonal, so each lattice is the network, at the cap.
+            EXPECT_EQ(r.latticeSwapsPerEdge, 0.0);
+            EXPECT_EQ(r.cappedLattices, 4u);
+            EXPECT_EQ(r.clusteringLattMean, r.clustering);
+            EXPECT_EQ(r.pathLengthLattMean, r.pathLength);
+        }
+    }
+}

@@ -48,11 +48,14 @@ const std::string kHeader =
     "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
     "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\tgamma_se\t"
     "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
-    "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tstatus\n";
+    "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tlattice_references\tlattice_swaps_per_edge\t"
+    "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\tclustering_latt_max\t"
+    "path_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tstatus\n";
 
 // The table's columns by name.
 enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kRule = 23,
-              kTies = 26, kStatus = 27 };
+              kTies = 26, kLatticeReferences = 27, kLatticeSwapsMade = 29, kLatticeOrder = 30, kClusteringLattMean = 31,
+              kClusteringLattMax = 33, kPathLengthLattMean = 34, kOmega = 36, kSwi = 37, kStatus = 38 };
 
 }  // namespace
 
@@ -530,6 +533,47 @@ TEST(Ratios, TooFewFileDescriptorsStopTheRunBeforeItStarts) {
         << "2 are enough";
 }
 
+// Lattice references add omega, SWI and their columns, and the omega file
+// beside the lambda and gamma files, written with them or not at all; the
+// same bytes on any number of threads.
+TEST(Ratios, LatticeReferencesGiveOmegaAndItsFile) {
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(24));
+    const ToolRun plain = w.run({"--references", "3", "--table", "-", "data"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string plainRow = tableRows(plain.out)[0];
+    EXPECT_EQ(field(plainRow, kLatticeReferences), "0");
+    for (const int column : {kLatticeSwapsMade, kClusteringLattMean, kOmega, kSwi}) {
+        EXPECT_EQ(field(plainRow, column), "") << "column " << column;
+    }
+    EXPECT_FALSE(fs::exists(w.data / "n_omega.txt"));
+
+    const std::vector<std::string> args = {"--references", "3", "--lattice-references", "3", "--table", "-", "data"};
+    const ToolRun one = w.run({"-j", "1", args[0], args[1], args[2], args[3], args[4], args[5], args[6]});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const std::string row = tableRows(one.out)[0];
+    EXPECT_EQ(readFile(w.data / "n_omega.txt"), field(row, kOmega) + "\n");
+    EXPECT_EQ(field(row, kGamma), field(plainRow, kGamma)) << "the random references as they were";
+    EXPECT_EQ(field(row, kLatticeOrder), "random");
+    EXPECT_GT(std::stod(field(row, kLatticeSwapsMade)), 0.0);
+    EXPECT_GT(std::stod(field(row, kClusteringLattMax)), std::stod(field(row, 5)));
+    EXPECT_NE(field(row, kSwi), "");
+    EXPECT_EQ(field(row, kStatus), "ok");
+    EXPECT_EQ(w.run({"-j", "2", args[0], args[1], args[2], args[3], args[4], args[5], args[6]}).out, one.out);
+
+    if (toolSeparator() == '/') {
+        // The omega file's rename fails after the other two were replaced.
+        const ToolRun failed = runTool(args, w.root.path.string(), withFaults("rename:EXDEV:3"));
+        EXPECT_EQ(failed.status, 3);
+        EXPECT_EQ(failed.err,
+                  "smallworld-ratios: can't write data/n_omega.txt: Invalid cross-device link\n"
+                  "smallworld-ratios: removed data/n_lambda.txt, which has no omega file of its run beside it\n"
+                  "smallworld-ratios: removed data/n_gamma.txt, which has no omega file of its run beside it\n");
+        EXPECT_EQ(w.names(), (std::vector<std::string>{"n_graph.txt", "n_omega.txt"}));
+        EXPECT_EQ(readFile(w.data / "n_omega.txt"), field(row, kOmega) + "\n") << "the old one, as it was";
+    }
+}
+
 // A name whose gamma file's name fits and whose lambda file's does not is
 // refused before anything is written.
 TEST(Ratios, OutputNamesThatCannotBeMadeRefuseTheirNetwork) {
@@ -636,7 +680,7 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
     ASSERT_EQ(otherSeed.status, 0);
     writeFile(split.root.path / "sigma.tsv", "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\nd\ta\t1\t2\t2\tok\n");
     const std::pair<std::vector<std::string>, std::string> refused[] = {
-        {{"s1.tsv", "cut.tsv"}, "fields, not 28"},
+        {{"s1.tsv", "cut.tsv"}, "fields, not 39"},
         {{"s1.tsv", "seed7.tsv"}, "seed 7 where the first row has 1: not shards of one run"},
         {{"sigma.tsv"}, "is not a table of smallworld-ratios"},
     };

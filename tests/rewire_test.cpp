@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/clustering.h"
 #include "engine/graph.h"
 #include "engine/network.h"
 #include "engine/random.h"
@@ -140,4 +141,46 @@ TEST(Rewire, ReachesTellsComponentsApart) {
     EXPECT_TRUE(reaches(g, 0, 2)) << "a common neighbour";
     EXPECT_TRUE(reaches(g, 0, 3)) << "a search";
     EXPECT_FALSE(reaches(g, 0, 5));
+}
+
+// A lattice reference keeps what a random one keeps, and no swap moves the
+// edges away from the ring's diagonal: the sum of the edges' distances
+// around the ring never grows, and a small world latticised on its own ring
+// gets back the ring lattice's clustering (then no swap is left to make).
+TEST(Rewire, LatticesKeepDegreesAndMoveEdgesTowardTheDiagonal) {
+    const std::uint32_t n = 60;
+    Graph shuffled = ringLattice(n, 3);  // clustering 0.6
+    RandomStream random = referenceStream(3, "shuffle", 0);
+    rewire(shuffled, 20 * shuffled.edges.size(), 1000 * 20 * shuffled.edges.size(), random);
+    std::vector<std::uint32_t> position(n);
+    for (std::uint32_t u = 0; u < n; ++u) {
+        position[u] = u;
+    }
+    const auto spread = [&](const Graph& g) {
+        std::uint64_t sum = 0;
+        for (const auto& [u, v] : g.edges) {
+            sum += std::min(v - u, n - (v - u));
+        }
+        return sum;
+    };
+    const double before = clustering(shuffled, ClusteringKind::AverageLocal);
+    std::uint64_t lastSpread = spread(shuffled);
+    Graph lattice = shuffled;
+    RandomStream latticeRandom = referenceStream(3, "lattice", 0);
+    for (int round = 0; round < 5; ++round) {  // a swap an edge at a time, checked after each
+        const std::uint64_t swaps = lattice.edges.size();
+        latticise(lattice, swaps, 1000 * swaps, position, latticeRandom);
+        EXPECT_LE(spread(lattice), lastSpread);
+        lastSpread = spread(lattice);
+    }
+    EXPECT_EQ(degrees(lattice), degrees(shuffled));
+    EXPECT_EQ(findComponents(lattice).sizes.size(), 1u);
+    EXPECT_LT(before, 0.2);
+    EXPECT_DOUBLE_EQ(clustering(lattice, ClusteringKind::AverageLocal), 0.6);
+
+    RandomStream orderRandom = referenceStream(1, "order", 0);
+    std::vector<std::uint32_t> order = randomRingOrder(n, orderRandom);
+    EXPECT_NE(order, position);
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, position) << "a place for each node";
 }

@@ -76,11 +76,13 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     ratios.clustering = clustering(g, settings.clustering);
     ratios.pathLength = meanPathLength(g);
     const std::size_t count = settings.references;
-    std::vector<double> clusteringRand(count);
-    std::vector<double> pathLengthRand(count);
-    std::vector<RewireCount> rewired(count);
+    const std::size_t lattices = settings.latticeReferences;
+    const std::size_t total = count + lattices;
+    std::vector<double> clusteringRef(total);
+    std::vector<double> pathLengthRef(total);
+    std::vector<RewireCount> rewired(total);
     const std::uint64_t wanted = static_cast<std::uint64_t>(settings.swapsPerEdge) * g.edges.size();
-    const std::uint64_t maxTrials = wanted * kTrialsPerSwap;
+    const std::uint64_t latticeWanted = static_cast<std::uint64_t>(settings.latticeSwapsPerEdge) * g.edges.size();
     const std::uint64_t identity = hashGraph(g);
     // No more copies at once than cores can work on, and no more than the
     // budget holds: more threads only add memory.
@@ -90,17 +92,32 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     const auto affordable = static_cast<unsigned>(std::max<std::size_t>(1, kReferenceBudget / graphBytes));
     const unsigned threads = std::min({settings.threads, cores, affordable});
     runParallel(
-        count, threads,
+        total, threads,
         [&](std::size_t k) {
             Graph reference = g;
-            RandomStream random = referenceStream(settings.seed, identity, k);
-            rewired[k] = rewire(reference, wanted, maxTrials, random);
-            clusteringRand[k] = clustering(reference, settings.clustering);
-            pathLengthRand[k] = meanPathLength(reference);
+            if (k < count) {
+                RandomStream random = referenceStream(settings.seed, identity, k);
+                rewired[k] = rewire(reference, wanted, wanted * kTrialsPerSwap, random);
+            } else {
+                RandomStream random = referenceStream(settings.seed, identity, kLatticeStreams + (k - count));
+                std::vector<std::uint32_t> position(g.nodes);
+                if (settings.latticeOrder == LatticeOrder::Random) {
+                    position = randomRingOrder(g.nodes, random);
+                } else {
+                    std::iota(position.begin(), position.end(), 0u);
+                }
+                rewired[k] = latticise(reference, latticeWanted, latticeWanted * kTrialsPerSwap, position, random);
+            }
+            clusteringRef[k] = clustering(reference, settings.clustering);
+            pathLengthRef[k] = meanPathLength(reference);
         },
-        [&](std::size_t done) { progress(done, count); }, settings.onHelperStart);
-    meanAndSd(clusteringRand, ratios.clusteringRandMean, ratios.clusteringRandSd);
-    meanAndSd(pathLengthRand, ratios.pathLengthRandMean, ratios.pathLengthRandSd);
+        [&](std::size_t done) { progress(done, total); }, settings.onHelperStart);
+    const auto part = [&](const std::vector<double>& values, std::size_t from, std::size_t to) {
+        return std::vector<double>(values.begin() + static_cast<std::ptrdiff_t>(from),
+                                   values.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    meanAndSd(part(clusteringRef, 0, count), ratios.clusteringRandMean, ratios.clusteringRandSd);
+    meanAndSd(part(pathLengthRef, 0, count), ratios.pathLengthRandMean, ratios.pathLengthRandSd);
     ratios.gamma = unsignedNan(ratios.clustering / ratios.clusteringRandMean);
     ratios.lambda = unsignedNan(ratios.pathLength / ratios.pathLengthRandMean);
     ratios.sigma = unsignedNan(ratios.gamma / ratios.lambda);
@@ -114,13 +131,43 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     ratios.sigmaSe = unsignedNan(std::fabs(ratios.sigma) * std::hypot(relativeC, relativeL));
     std::uint64_t swaps = 0;
     std::uint64_t trials = 0;
-    for (const RewireCount& r : rewired) {
-        swaps += r.swaps;
-        trials += r.trials;
-        ratios.cappedReferences += r.swaps < wanted ? 1 : 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        swaps += rewired[k].swaps;
+        trials += rewired[k].trials;
+        ratios.cappedReferences += rewired[k].swaps < wanted ? 1 : 0;
     }
     ratios.acceptedShare = trials == 0 ? 0.0 : static_cast<double>(swaps) / static_cast<double>(trials);
     ratios.swapsPerEdge = static_cast<double>(swaps) / static_cast<double>(count) / static_cast<double>(g.edges.size());
+
+    if (lattices == 0) {
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        for (double* value : {&ratios.clusteringLattMean, &ratios.clusteringLattSd, &ratios.clusteringLattMax,
+                              &ratios.pathLengthLattMean, &ratios.pathLengthLattSd, &ratios.omega, &ratios.swi,
+                              &ratios.latticeSwapsPerEdge}) {
+            *value = none;
+        }
+        return ratios;
+    }
+    meanAndSd(part(clusteringRef, count, total), ratios.clusteringLattMean, ratios.clusteringLattSd);
+    meanAndSd(part(pathLengthRef, count, total), ratios.pathLengthLattMean, ratios.pathLengthLattSd);
+    // As networkx's omega takes it: a lattice reference that ends less
+    // clustered than the network (a few swaps, or a network more ordered
+    // than its lattices) does not make C / C_latt exceed 1.
+    ratios.clusteringLattMax = *std::max_element(clusteringRef.begin() + static_cast<std::ptrdiff_t>(count),
+                                                 clusteringRef.end());
+    ratios.clusteringLattMax = std::max(ratios.clusteringLattMax, ratios.clustering);
+    const double cLatt = ratios.clusteringLattMax;
+    ratios.omega = unsignedNan(ratios.pathLengthRandMean / ratios.pathLength - ratios.clustering / cLatt);
+    ratios.swi = unsignedNan((ratios.pathLength - ratios.pathLengthLattMean) /
+                             (ratios.pathLengthRandMean - ratios.pathLengthLattMean) *
+                             ((ratios.clustering - ratios.clusteringRandMean) / (cLatt - ratios.clusteringRandMean)));
+    std::uint64_t latticeSwaps = 0;
+    for (std::size_t k = count; k < total; ++k) {
+        latticeSwaps += rewired[k].swaps;
+        ratios.cappedLattices += rewired[k].swaps < latticeWanted ? 1 : 0;
+    }
+    ratios.latticeSwapsPerEdge =
+        static_cast<double>(latticeSwaps) / static_cast<double>(lattices) / static_cast<double>(g.edges.size());
     return ratios;
 }
 

@@ -16,14 +16,26 @@ namespace smallworld::engine {
 // is a swap stops there, short of its swaps, and says so.
 constexpr std::uint64_t kTrialsPerSwap = 1000;
 
+// Lattice reference k draws from stream kLatticeStreams + k, apart from
+// every random reference's.
+constexpr std::uint64_t kLatticeStreams = std::uint64_t{1} << 63;
+
 // The references being made at once hold copies of the graph: no more of
 // them than the cores can work on, and than this many bytes hold.
 constexpr std::size_t kReferenceBudget = std::size_t{1} << 30;
+
+// The ring order of a lattice reference: drawn afresh for each from its own
+// stream, so that the file's node order does not shape the lattice (the
+// Brain Connectivity Toolbox), or the order of the nodes as given (networkx).
+enum class LatticeOrder { Random, File };
 
 struct ReferenceSettings {
     ClusteringKind clustering = ClusteringKind::AverageLocal;
     std::uint32_t references = 100;
     std::uint32_t swapsPerEdge = 10;  // swaps made, not tried
+    std::uint32_t latticeReferences = 0;
+    std::uint32_t latticeSwapsPerEdge = 5;
+    LatticeOrder latticeOrder = LatticeOrder::Random;
     std::uint64_t seed = 1;
     unsigned threads = 1;  // at most; fewer where the cores or the budget say so
     bool largestComponent = false;
@@ -56,10 +68,21 @@ struct Ratios {
     double acceptedShare = 0;     // swaps made per swap trial
     double swapsPerEdge = 0;      // swaps made per edge, over the references
     std::uint32_t cappedReferences = 0;  // references that met the trials' cap short of their swaps
+    // With lattice references (NaN without):
+    double clusteringLattMean = 0;
+    double clusteringLattSd = 0;
+    double clusteringLattMax = 0;  // C_latt: the highest of the lattices' and the network's own
+    double pathLengthLattMean = 0;
+    double pathLengthLattSd = 0;
+    double omega = 0;              // L_rand / L - C / C_latt
+    double swi = 0;                // (L - L_latt) / (L_rand - L_latt) * (C - C_rand) / (C_latt - C_rand)
+    double latticeSwapsPerEdge = 0;
+    std::uint32_t cappedLattices = 0;
 };
 
-// The ratios of a prepared graph; reference k draws from the stream of
-// (seed, the graph's hash, k): the same graph gives the same numbers
+// The ratios of a prepared graph; random reference k draws from the stream
+// of (seed, the graph's hash, k), lattice reference k from that of (seed,
+// the graph's hash, 2^63 + k): the same graph gives the same numbers
 // whatever its name. progress(done, total) is called as references end.
 Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                      const std::function<void(std::size_t, std::size_t)>& progress);

@@ -1,6 +1,7 @@
 #include "engine/rewire.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace smallworld::engine {
 namespace {
@@ -152,7 +153,13 @@ bool reaches(const Graph& g, std::uint32_t a, std::uint32_t b) {
     return reachesWith(g, a, b, search);
 }
 
-RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random) {
+namespace {
+
+// The swaps of rewire and latticise: accept(a, b, c, d) says whether
+// replacing (a,b) and (c,d) by (a,d) and (c,b) may be tried at all.
+template <typename Accept>
+RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                      const Accept& accept) {
     RewireCount count;
     const auto edgeCount = static_cast<std::uint32_t>(g.edges.size());
     if (edgeCount < 2) {
@@ -173,7 +180,7 @@ RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Rando
         if (flip) {
             std::swap(c, d);
         }
-        if (a == c || a == d || b == c || b == d || hasEdge(g, a, d) || hasEdge(g, c, b)) {
+        if (a == c || a == d || b == c || b == d || !accept(a, b, c, d) || hasEdge(g, a, d) || hasEdge(g, c, b)) {
             continue;
         }
         swapEdgeEnds(g, a, b, c, d);
@@ -188,6 +195,34 @@ RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Rando
         ++count.swaps;
     }
     return count;
+}
+
+}  // namespace
+
+RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random) {
+    return swapEdges(g, swaps, maxTrials, random,
+                     [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return true; });
+}
+
+RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,
+                      const std::vector<std::uint32_t>& position, RandomStream& random) {
+    const std::uint32_t n = g.nodes;
+    const auto ring = [&](std::uint32_t u, std::uint32_t v) {
+        const std::uint32_t gap = position[u] > position[v] ? position[u] - position[v] : position[v] - position[u];
+        return std::min(gap, n - gap);
+    };
+    return swapEdges(g, swaps, maxTrials, random, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        return ring(a, b) + ring(c, d) >= ring(a, d) + ring(c, b);
+    });
+}
+
+std::vector<std::uint32_t> randomRingOrder(std::uint32_t nodes, RandomStream& random) {
+    std::vector<std::uint32_t> position(nodes);
+    std::iota(position.begin(), position.end(), 0u);
+    for (std::uint32_t k = nodes; k > 1; --k) {  // Fisher-Yates, from the last place down
+        std::swap(position[k - 1], position[randomBelow(random, k)]);
+    }
+    return position;
 }
 
 std::uint64_t hashGraph(const Graph& g) {

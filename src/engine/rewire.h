@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/graph.h"
 #include "engine/random.h"
@@ -20,6 +21,17 @@ struct RewireCount {
 // distinct and neither new edge exists; a swap that would disconnect the
 // graph is undone and counts as a trial only.
 RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random);
+
+// Makes swaps swaps as rewire does, taking only those that bring the two
+// edges no farther from the diagonal of a ring ordering of the nodes,
+// position[u] being u's place on the ring: D(a,b) + D(c,d) >= D(a,d) + D(c,b),
+// D the distance around the ring (the latticisation of Sporns and Zwi 2004,
+// as the Brain Connectivity Toolbox's latmio_und_connected makes it).
+RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,
+                      const std::vector<std::uint32_t>& position, RandomStream& random);
+
+// A ring order of the nodes drawn from random (a place for each node).
+std::vector<std::uint32_t> randomRingOrder(std::uint32_t nodes, RandomStream& random);
 
 // A graph's identity for its random streams: a hash of its nodes and edges
 // as they are held, whatever its file is called or wherever it lives.

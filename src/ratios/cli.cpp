@@ -189,7 +189,8 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                            take("--clustering") || take("--references") || take("--swaps") || take("--seed") ||
                            take("-j") || take("--jobs") || take("--shard") ||
                            take("--delimiter") || take("--labels") || take("--variable") ||
-                           take("--density-ties");
+                           take("--density-ties") || take("--lattice-references") || take("--lattice-swaps") ||
+                           take("--lattice-order");
         if (!known) {
             diagnostics::unknownOption(err, argument);
             return fail();
@@ -262,6 +263,24 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 return fail();
             }
             command.study.engine.swapsPerEdge = static_cast<std::uint32_t>(whole);
+        } else if (name == "--lattice-references") {
+            if (!wholeNumber(value, 0, 1000000, whole)) {
+                badValue(err, name, "a whole number from 0 to 1000000", value);
+                return fail();
+            }
+            command.study.engine.latticeReferences = static_cast<std::uint32_t>(whole);
+        } else if (name == "--lattice-swaps") {
+            if (!wholeNumber(value, 1, 1000000, whole)) {
+                badValue(err, name, "a whole number from 1 to 1000000", value);
+                return fail();
+            }
+            command.study.engine.latticeSwapsPerEdge = static_cast<std::uint32_t>(whole);
+        } else if (name == "--lattice-order") {
+            if (!oneOf(value, {{"random", engine::LatticeOrder::Random}, {"file", engine::LatticeOrder::File}},
+                       command.study.engine.latticeOrder)) {
+                badValue(err, name, "'random' or 'file'", value);
+                return fail();
+            }
         } else if (name == "--seed") {
             if (!wholeNumber(value, 0, UINT64_MAX, whole)) {
                 badValue(err, name, "a whole number from 0 to 18446744073709551615", value);

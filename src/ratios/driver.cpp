@@ -167,54 +167,58 @@ std::string ratioFile(double value) {
     return shortestNumber(value) + '\n';
 }
 
-// Writes <net>_lambda.txt and <net>_gamma.txt so that the two are of one
-// run: both are written in full beside their names before either replaces
-// its file, so a full disk or a file that cannot be made leaves the old pair.
-// Should the gamma file's rename fail after the lambda file's, the new
-// lambda file is removed, and no lambda file is left beside a gamma file it
-// does not belong with. False, after naming every file concerned, when
-// either failed.
-bool writeRatioFiles(const GraphJob& job, const engine::Ratios& ratios, std::ostream& err) {
+// Writes <net>_lambda.txt and <net>_gamma.txt (and <net>_omega.txt with
+// lattice references) so that they are of one run: all are written in full
+// beside their names before any replaces its file, so a full disk or a file
+// that cannot be made leaves the old ones. Should a rename fail after
+// another's, the files already replaced are removed, and no lambda file is
+// left beside a gamma file it does not belong with. False, after naming
+// every file concerned, when any failed.
+bool writeRatioFiles(const GraphJob& job, const engine::Ratios& ratios, bool withOmega, std::ostream& err) {
     os::Directory directory = os::openDirectory(job.directory);
-    const std::string names[2] = {job.network + "_lambda.txt", job.network + "_gamma.txt"};
-    const double values[2] = {ratios.lambda, ratios.gamma};
+    std::vector<std::pair<std::string, double>> files = {{job.network + "_lambda.txt", ratios.lambda},
+                                                         {job.network + "_gamma.txt", ratios.gamma}};
+    if (withOmega) {
+        files.emplace_back(job.network + "_omega.txt", ratios.omega);
+    }
     const auto path = [&](const std::string& name) { return os::joinPath(job.directory, name); };
-    const auto discard = [&](os::StagedFile& staged) {
-        std::string reason;
-        if (!os::discardFile(directory, staged, reason)) {
-            diagnostics::cantRemove(err, path(staged.shownName), reason);
+    std::vector<os::StagedFile> staged(files.size());
+    const auto discardFrom = [&](std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k) {
+            std::string reason;
+            if (!os::discardFile(directory, staged[k], reason)) {
+                diagnostics::cantRemove(err, path(staged[k].shownName), reason);
+            }
         }
     };
-    os::StagedFile staged[2];
     bool written = true;
-    for (int k = 0; k < 2 && written; ++k) {
-        const os::ReplaceOutcome outcome = os::stageFile(directory, names[k], ratioFile(values[k]), staged[k]);
+    for (std::size_t k = 0; k < files.size() && written; ++k) {
+        const os::ReplaceOutcome outcome = os::stageFile(directory, files[k].first, ratioFile(files[k].second), staged[k]);
         if (!outcome.strayTemporary.empty()) {
             diagnostics::cantRemove(err, path(outcome.strayTemporary), outcome.strayReason);
         }
         if (!outcome.written) {
-            diagnostics::cantWrite(err, path(names[k]), outcome.reason);
+            diagnostics::cantWrite(err, path(files[k].first), outcome.reason);
             written = false;
-            if (k == 1) {
-                discard(staged[0]);
-            }
+            discardFrom(0, k);
         }
     }
-    std::string reason;
-    if (written && !os::commitFile(directory, staged[0], reason)) {
-        diagnostics::cantWrite(err, path(names[0]), reason);
-        discard(staged[0]);
-        discard(staged[1]);
+    for (std::size_t k = 0; k < files.size() && written; ++k) {
+        std::string reason;
+        if (os::commitFile(directory, staged[k], reason)) {
+            continue;
+        }
+        diagnostics::cantWrite(err, path(files[k].first), reason);
+        discardFrom(k, files.size());
         written = false;
-    } else if (written && !os::commitFile(directory, staged[1], reason)) {
-        diagnostics::cantWrite(err, path(names[1]), reason);
-        discard(staged[1]);
-        written = false;
-        if (os::removeFile(directory, names[0], reason)) {
-            err << diagnostics::program() << ": removed " << diagnostics::shown(path(names[0]))
-                << ", which has no gamma file of its run beside it" << std::endl;
-        } else {
-            diagnostics::cantRemove(err, path(names[0]), reason);
+        for (std::size_t done = 0; done < k; ++done) {
+            if (os::removeFile(directory, files[done].first, reason)) {
+                err << diagnostics::program() << ": removed " << diagnostics::shown(path(files[done].first))
+                    << ", which has no " << (k == 1 ? "gamma" : "omega") << " file of its run beside it"
+                    << std::endl;
+            } else {
+                diagnostics::cantRemove(err, path(files[done].first), reason);
+            }
         }
     }
     os::closeDirectory(directory);
@@ -227,7 +231,9 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         "directory\tnetwork\tnodes\tedges\tdensity\tclustering\tpath_length\tclustering_rand_mean\t"
         "clustering_rand_sd\tpath_length_rand_mean\tpath_length_rand_sd\tgamma\tlambda\tsigma\tgamma_se\t"
         "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
-        "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tstatus\n";
+        "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tlattice_references\tlattice_swaps_per_edge\t"
+        "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\t"
+        "clustering_latt_max\tpath_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tstatus\n";
     // The settings that decide the numbers, for merges to check.
     const EdgeRule& rule = study.read.rule;
     std::string edgeRule = rule.kind == EdgeRule::Kind::NonZero     ? "nonzero"
@@ -271,6 +277,17 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         table += '\t' + std::to_string(study.engine.seed) + '\t' + settings;
         if (known && study.read.rule.kind == EdgeRule::Kind::Density) {
             table += std::to_string(o.densityTies);
+        }
+        table += '\t' + std::to_string(study.engine.latticeReferences) + '\t' +
+                 std::to_string(study.engine.latticeSwapsPerEdge) + '\t';
+        const bool lattices = known && study.engine.latticeReferences > 0;
+        appendTableNumber(table, lattices, o.ratios.latticeSwapsPerEdge);
+        table += study.engine.latticeOrder == engine::LatticeOrder::Random ? "\trandom" : "\tfile";
+        for (const double value : {o.ratios.clusteringLattMean, o.ratios.clusteringLattSd, o.ratios.clusteringLattMax,
+                                   o.ratios.pathLengthLattMean, o.ratios.pathLengthLattSd, o.ratios.omega,
+                                   o.ratios.swi}) {
+            table += '\t';
+            appendTableNumber(table, lattices, value);
         }
         table += '\t';
         appendTableField(table, o.status);
@@ -349,7 +366,10 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
     const auto replacedBy = [&](const GraphJob& job, const char* suffix) {
         return graphFiles.count({job.directory, job.network + suffix}) > 0;
     };
-    for (const char* suffix : {"_lambda.txt", "_gamma.txt"}) {
+    for (const char* suffix : {"_lambda.txt", "_gamma.txt", "_omega.txt"}) {
+        if (std::string_view(suffix) == "_omega.txt" && study.engine.latticeReferences == 0) {
+            continue;
+        }
         const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const GraphJob& j) { return replacedBy(j, suffix); });
         if (job != jobs.end()) {
             err << diagnostics::program() << ": "
@@ -436,7 +456,8 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     }
 
     Progress progress;
-    progress.total = jobs.size() * study.engine.references;
+    const std::size_t referencesEach = std::size_t{study.engine.references} + study.engine.latticeReferences;
+    progress.total = jobs.size() * referencesEach;
     for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
         // Read again where it was checked: graphs are held one at a time.
         Outcome& outcome = outcomes[k];
@@ -444,7 +465,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         if (!prepared.ok) {
             outcome.status = prepared.reason;
             status = std::max<int>(status, kRatiosRefused);
-            progress.done += study.engine.references;
+            progress.done += referencesEach;
             if (!study.keepGoing) {
                 // Changed since it was checked: the study stops here, as at
                 // any refusal without --keep-going.
@@ -467,7 +488,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
             outcome.status = "not enough memory for its references";
             diagnostics::report(err, "refused", os::joinPath(jobs[k].directory, jobs[k].fileName), outcome.status);
             status = std::max<int>(status, kRatiosRefused);
-            progress.done += study.engine.references;
+            progress.done += referencesEach;
             continue;
         }
         outcome.analysed = true;
@@ -483,8 +504,17 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
                 << engine::kTrialsPerSwap << " trials a swap short of " << study.engine.swapsPerEdge
                 << " swaps an edge (" << shortestNumber(r.swapsPerEdge) << " made)" << std::endl;
         }
-        progress.done += study.engine.references;
-        if (!writeRatioFiles(jobs[k], outcome.ratios, err)) {
+        progress.done += referencesEach;
+        // A lattice that meets the cap has reached an order that hardly any
+        // swap improves: it is taken as it is (its swaps made are in the
+        // table), unlike a random reference that could not be randomised.
+        const bool lattices = study.engine.latticeReferences > 0;
+        if (outcome.status == "ok" && lattices && !std::isfinite(r.omega)) {
+            outcome.status = "omega not finite";
+        } else if (outcome.status == "ok" && lattices && !std::isfinite(r.swi)) {
+            outcome.status = "swi not finite";
+        }
+        if (!writeRatioFiles(jobs[k], outcome.ratios, lattices, err)) {
             outcome.status = "not written";
             status = std::max<int>(status, kRatiosNotWritten);
         }
