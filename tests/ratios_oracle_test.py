@@ -8,6 +8,9 @@
 - The references of three graphs of 200 nodes: the mean of C_rand and L_rand
   within three standard errors of networkx's random_reference (connected)
   and of igraph's rewire at the same number of swap trials.
+- Lattice references on the file's order: the mean C_latt and L_latt of
+  three graphs within three standard errors of the Brain Connectivity
+  Toolbox's latticisation (latmio_und_connected's rule), written here.
 - The same seed gives the same bytes with -j 1, 2 and 8, whatever the other
   networks in the directory, and smallworld then computes the table's sigma.
 
@@ -187,6 +190,75 @@ def reference_statistics(ratios, root, graphs):
                           f"({abs(mean_a - mean_b) / error:.2f} standard errors apart)")
 
 
+def toolbox_lattice(args):
+    """One lattice reference as the Brain Connectivity Toolbox's
+    latmio_und_connected accepts swaps (D(a,b) + D(c,d) >= D(a,d) + D(c,b),
+    D the distance around the ring of the nodes' order), kept connected,
+    swaps counted as made, as this program counts them: written here from
+    the toolbox's definition, independently of the program."""
+    graph, swaps_per_edge, seed = args
+    rng = __import__("random").Random(seed)
+    n = len(graph)
+    def ring(u, v):
+        return min(abs(u - v), n - abs(u - v))
+    lattice = graph.copy()
+    edges = list(lattice.edges())
+    m = len(edges)
+    made = trials = 0
+    while made < swaps_per_edge * m and trials < 1000 * swaps_per_edge * m:
+        trials += 1
+        i, j = rng.randrange(m), rng.randrange(m)
+        (a, b), (c, d) = edges[i], edges[j]
+        if rng.random() < 0.5:
+            c, d = d, c
+        if i == j or len({a, b, c, d}) < 4 or lattice.has_edge(a, d) or lattice.has_edge(c, b):
+            continue
+        if ring(a, b) + ring(c, d) < ring(a, d) + ring(c, b):
+            continue
+        lattice.remove_edges_from([(a, b), (c, d)])
+        lattice.add_edges_from([(a, d), (c, b)])
+        if not nx.has_path(lattice, a, b):
+            lattice.remove_edges_from([(a, d), (c, b)])
+            lattice.add_edges_from([(a, b), (c, d)])
+            continue
+        edges[i], edges[j] = (a, d), (c, b)
+        made += 1
+    return nx.average_clustering(lattice), nx.average_shortest_path_length(lattice)
+
+
+def lattice_statistics(ratios, root, graphs):
+    """Lattice references on the file's order: the mean C_latt and L_latt
+    within three standard errors of the toolbox's latticisation."""
+    study = {"karate": graphs["karate"], "er_60": graphs["er_60"],
+             "ws_60": nx.connected_watts_strogatz_graph(60, 6, 0.3, seed=3)}
+    directory = os.path.join(root, "lattices")
+    os.mkdir(directory)
+    for name, graph in study.items():
+        np.savetxt(os.path.join(directory, name + "_graph.txt"),
+                   nx.to_numpy_array(graph, nodelist=range(len(graph))), fmt="%d")
+    ours_count = 100
+    status, _, err = run(ratios, ["--references", "2", "--lattice-references", str(ours_count), "--lattice-order",
+                                  "file", "--table", "lattices.tsv", "lattices"], root)
+    check(status == 0, f"lattices: exit {status}: {err.decode()}")
+    table = read_table(os.path.join(root, "lattices.tsv"))
+    theirs_count = 40
+    with multiprocessing.Pool(2) as pool:
+        for name, graph in study.items():
+            row = table[name]
+            measured = pool.map(toolbox_lattice, [(graph, 5, seed) for seed in range(theirs_count)])
+            for measure, ours, theirs in (
+                    ("C", (float(row["clustering_latt_mean"]), float(row["clustering_latt_sd"])),
+                     mean_sd([c for c, _ in measured])),
+                    ("L", (float(row["path_length_latt_mean"]), float(row["path_length_latt_sd"])),
+                     mean_sd([l for _, l in measured]))):
+                error = math.sqrt(ours[1] ** 2 / ours_count + theirs[1] ** 2 / theirs_count)
+                check(abs(ours[0] - theirs[0]) <= 3 * error,
+                      f"{name}: mean {measure}_latt {ours[0]} is not within 3 standard errors ({error}) "
+                      f"of the toolbox's {theirs[0]}")
+                print(f"{name}: {measure}_latt {ours[0]:.5f} ours, {theirs[0]:.5f} the toolbox's rule "
+                      f"({abs(ours[0] - theirs[0]) / error:.2f} standard errors apart)")
+
+
 def reproducible(ratios, smallworld, root):
     directory = os.path.join(root, "matrix")
     outputs = []
@@ -228,6 +300,7 @@ def main():
         exact_measures(ratios, root, graphs)
         reproducible(ratios, smallworld, root)
         reference_statistics(ratios, root, graphs)
+        lattice_statistics(ratios, root, graphs)
     for failure in FAILURES:
         print("FAILED: " + failure, file=sys.stderr)
     return 1 if FAILURES else 0
