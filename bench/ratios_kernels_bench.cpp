@@ -6,9 +6,11 @@
 // - the time of one reference in both layouts from 100 to 5,000 nodes at 10 %
 //   and 2 % density, and at mean degree 20 on 5,000 and 10,000 nodes, and
 //   which layout the tool picks;
+// - a ring with 1 % chords of 10,000 to 40,000 nodes, where paths are long;
 // - the sparse layout alone on larger graphs of mean degree 20 (up to the
 //   nodes given as the argument, 100,000 by default), with the memory of one
 //   reference's graph.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,25 @@ ReferenceTimes oneReference(const Graph& network, int runs) {
     return t;
 }
 
+// A ring of n nodes with n / 100 chords between random pairs: long paths,
+// as rings, grids, roads and lattice references have.
+Graph ringWithChords(std::uint32_t nodes) {
+    std::vector<Edge> edges;
+    for (std::uint32_t u = 0; u < nodes; ++u) {
+        edges.emplace_back(std::min(u, (u + 1) % nodes), std::max(u, (u + 1) % nodes));
+    }
+    RandomStream random = referenceStream(7, "chords", 0);
+    while (edges.size() < nodes + nodes / 100) {
+        const std::uint32_t u = randomBelow(random, nodes);
+        const std::uint32_t v = randomBelow(random, nodes);
+        const Edge edge{std::min(u, v), std::max(u, v)};
+        if (u != v && std::find(edges.begin(), edges.end(), edge) == edges.end()) {
+            edges.push_back(edge);
+        }
+    }
+    return makeGraph(nodes, edges);
+}
+
 const char* layoutName(Layout layout) {
     return layout == Layout::Sparse ? "sparse" : "bit sets";
 }
@@ -119,6 +140,23 @@ int main(int argc, char** argv) {
                     density * 100, sparse.edges.size(), bits.total(), bits.swaps, bits.paths, bits.clustering,
                     lists.total(), lists.swaps, lists.paths, lists.clustering,
                     layoutName(chooseLayout(nodes, sparse.edges.size())));
+    }
+
+    std::printf("\n== long paths: a ring with 1 %% chords (s; the network's path length, then one reference)\n");
+    double last = 0;
+    for (const std::uint32_t nodes : {10000u, 20000u, 40000u}) {
+        const Graph g = ringWithChords(nodes);
+        auto start = std::chrono::steady_clock::now();
+        sink += meanPathLength(g);
+        const double network = millisecondsSince(start) / 1000;
+        const ReferenceTimes t = oneReference(g, 1);
+        std::printf("%8u nodes: network %6.2f s; reference %7.2f s (%6.2f + %6.2f + %4.2f)", nodes, network,
+                    t.total() / 1000, t.swaps / 1000, t.paths / 1000, t.clustering / 1000);
+        if (last > 0) {
+            std::printf(", %.1fx the last", t.total() / last);
+        }
+        std::printf("\n");
+        last = t.total();
     }
 
     if (largest > 0) {

@@ -177,7 +177,7 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
     }
     GraphRead read;
     read.ok = true;
-    read.graph = finishMatrix(builder, read.densityTies);
+    finishMatrix(builder, read);
     return read;
 }
 
@@ -299,6 +299,13 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
     }
     listed = {};
     GraphRead read;
+    if (settings.rule.candidatesOnly) {
+        read.ok = true;
+        read.nodes = nodes;
+        read.candidates = std::move(edges);
+        read.weights = std::move(weights);
+        return read;
+    }
     if (settings.rule.kind == EdgeRule::Kind::Density) {
         edges = strongestEdges(edges, weights, nodes, settings.rule, read.densityTies);
     }
@@ -331,11 +338,7 @@ GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::o
     } else if (isMatFile(head)) {
         read = readMatMatrix(path, settings.variable, settings.rule);
     } else if (head.compare(0, kNpyMagic.size(), kNpyMagic) == 0) {
-        NpyRead npy = readNpyMatrix(pieces, settings.rule, slice.value_or(0));
-        read.ok = npy.ok;
-        read.reason = std::move(npy.reason);
-        read.densityTies = npy.densityTies;
-        read.graph = std::move(npy.graph);
+        read = readNpyMatrix(pieces, settings.rule, slice.value_or(0));
     } else {
         read = settings.format == GraphFormat::Matrix ? readTextMatrix(pieces, settings) : readEdgeList(pieces, settings);
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/graph.h"
 #include "ratios/graphtext.h"
@@ -37,6 +38,10 @@ struct EdgeRule {
     double value = 0.0;
     bool absolute = false;
     bool rowOrderTies = false;
+    // For a sweep over values: the reader keeps every edge the kind could
+    // keep at value (the sweep's most permissive) with its ruled weight, and
+    // makes no graph; graphAtValue then makes each value's.
+    bool candidatesOnly = false;
 };
 
 struct ReadSettings {
@@ -54,6 +59,11 @@ struct GraphRead {
     bool cantRead = false;  // the reason is the system's: the file could not be read
     std::size_t densityTies = 0;  // pairs that tied at a density's cutoff, some kept and some not
     engine::Graph graph;
+    // With candidatesOnly: the nodes, the candidate edges in row order and
+    // their ruled weights.
+    std::uint32_t nodes = 0;
+    std::vector<engine::Edge> candidates;
+    std::vector<double> weights;
 };
 
 // The graph of a file, read in pieces (a matrix twice: once to find its

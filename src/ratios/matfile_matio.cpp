@@ -118,7 +118,7 @@ GraphRead readMatMatrix(const std::string& path, const std::string& wanted, cons
             }
             if (problem.empty()) {
                 read.ok = true;
-                read.graph = finishMatrix(builder, read.densityTies);
+                finishMatrix(builder, read);
             } else {
                 read = refused(problem);
             }

@@ -50,7 +50,7 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
     if (j > i) {
         if (edge) {
             builder.upper.emplace_back(i, j);
-            if (builder.rule.kind == EdgeRule::Kind::Density) {
+            if (builder.rule.kind == EdgeRule::Kind::Density || builder.rule.candidatesOnly) {
                 builder.upperWeight.push_back(ruledWeight(weight, builder.rule));
             }
         }
@@ -108,17 +108,38 @@ std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candid
     return kept;
 }
 
-engine::Graph finishMatrix(MatrixBuilder& builder, std::size_t& ties) {
-    ties = 0;
-    if (builder.rule.kind == EdgeRule::Kind::Density) {
-        builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule, ties);
-        builder.upperWeight = {};
-    }
+void finishMatrix(MatrixBuilder& builder, GraphRead& read) {
+    read.densityTies = 0;
     builder.rowStart = {};
     builder.cursor = {};
-    engine::Graph graph = engine::makeGraph(builder.nodes, builder.upper);
+    if (builder.rule.candidatesOnly) {
+        read.nodes = builder.nodes;
+        read.candidates = std::move(builder.upper);
+        read.weights = std::move(builder.upperWeight);
+        return;
+    }
+    if (builder.rule.kind == EdgeRule::Kind::Density) {
+        builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule, read.densityTies);
+        builder.upperWeight = {};
+    }
+    read.graph = engine::makeGraph(builder.nodes, builder.upper);
     builder.upper = {};
-    return graph;
+}
+
+engine::Graph graphAtValue(const GraphRead& read, const EdgeRule& rule, double value, std::size_t& ties) {
+    ties = 0;
+    if (rule.kind == EdgeRule::Kind::Density) {
+        EdgeRule at = rule;
+        at.value = value;
+        return engine::makeGraph(read.nodes, strongestEdges(read.candidates, read.weights, read.nodes, at, ties));
+    }
+    std::vector<engine::Edge> kept;
+    for (std::size_t k = 0; k < read.candidates.size(); ++k) {
+        if (read.weights[k] > value) {
+            kept.push_back(read.candidates[k]);
+        }
+    }
+    return engine::makeGraph(read.nodes, kept);
 }
 
 }  // namespace smallworld::ratios

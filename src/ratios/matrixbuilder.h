@@ -34,9 +34,14 @@ MatrixBuilder startMatrix(std::uint32_t nodes, const EdgeRule& rule);
 // makes no graph.
 std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, double weight);
 
-// The graph, after the last cell; ties, for a density, the pairs that tied
-// at its cutoff when some of them were kept and some not (else 0).
-engine::Graph finishMatrix(MatrixBuilder& builder, std::size_t& ties);
+// The graph, after the last cell, into read (or, with candidatesOnly, the
+// candidates and their weights); its densityTies, for a density, the pairs
+// that tied at its cutoff when some of them were kept and some not (else 0).
+void finishMatrix(MatrixBuilder& builder, GraphRead& read);
+
+// The graph a value of a sweep keeps of read's candidates: the weights
+// above a threshold, or a density's strongest; ties as strongestEdges.
+engine::Graph graphAtValue(const GraphRead& read, const EdgeRule& rule, double value, std::size_t& ties);
 
 // The edges a density keeps of candidates in row order with their ruled
 // weights: the strongest round(density * n(n-1)/2) positive ones (half

@@ -144,8 +144,8 @@ NpyHeader parseNpyHeader(std::string_view bytes) {
     return header;
 }
 
-NpyRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice) {
-    NpyRead read;
+GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice) {
+    GraphRead read;
     std::string start;  // the bytes up to the end of the header
     NpyHeader header;
     const auto nodes = [&] { return static_cast<std::uint32_t>(header.nodes); };
@@ -223,7 +223,7 @@ NpyRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint6
                       std::to_string(header.nodes * header.nodes) + " cells";
     } else {
         read.ok = true;
-        read.graph = finishMatrix(builder, read.densityTies);
+        finishMatrix(builder, read);
     }
     return read;
 }

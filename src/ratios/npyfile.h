@@ -31,14 +31,7 @@ struct NpyHeader {
 // more are needed).
 NpyHeader parseNpyHeader(std::string_view bytes);
 
-struct NpyRead {
-    bool ok = false;
-    std::string reason;
-    std::size_t densityTies = 0;
-    engine::Graph graph;
-};
-
 // The graph of the matrix, or of a 3-D array's slice, read in pieces.
-NpyRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice);
+GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice);
 
 }  // namespace smallworld::ratios
