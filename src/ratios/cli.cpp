@@ -185,6 +185,14 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             command.study.tablePath = std::string(value);
             continue;
         }
+        if (take("--auc")) {
+            if (missing) {
+                diagnostics::missingFileName(err, "--auc");
+                return fail();
+            }
+            command.study.aucPath = std::string(value);
+            continue;
+        }
         const bool known = take("--suffix") || take("--format") || take("--threshold") || take("--density") ||
                            take("--clustering") || take("--references") || take("--swaps") || take("--seed") ||
                            take("-j") || take("--jobs") || take("--shard") ||
@@ -230,6 +238,19 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 return fail();
             }
             command.study.read.format = value == "matrix" ? GraphFormat::Matrix : GraphFormat::EdgeList;
+        } else if ((name == "--threshold" || name == "--density") && isSweep(value)) {
+            const bool density = name == "--density";
+            std::string reason;
+            if (!parseSweep(value, density, command.study.sweep, reason)) {
+                badValue(err, name, std::string("a number, a list a,b,c or a range start:stop:step (") + reason + ")",
+                         value);
+                return fail();
+            }
+            command.study.read.rule.kind = density ? EdgeRule::Kind::Density : EdgeRule::Kind::Threshold;
+            // Read once, every edge the most permissive value keeps.
+            command.study.read.rule.value =
+                density ? command.study.sweep.values.back() : command.study.sweep.values.front();
+            command.study.read.rule.candidatesOnly = true;
         } else if (name == "--threshold") {
             if (!realNumber(value, real)) {
                 badValue(err, name, "a number", value);
@@ -309,20 +330,27 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     if (given.count("--labels") > 0 && command.study.read.format == GraphFormat::EdgeList) {
         return usageError("option '--labels' is for matrices; an edge list's header is --header");
     }
+    if (command.study.aucPath && command.study.sweep.values.empty()) {
+        return usageError("option '--auc' needs a sweep: --density or --threshold with a list or a range");
+    }
     command.dataDirs = os::directoryArguments(k, argc, argv);
-    if (command.study.tablePath && *command.study.tablePath != "-") {
-        const std::string& table = *command.study.tablePath;
+    for (const auto& [option, path] : {std::pair{"--table", command.study.tablePath},
+                                       std::pair{"--auc", command.study.aucPath}}) {
+        if (!path || *path == "-") {
+            continue;
+        }
         std::string target;
-        if (os::outputKind(table, target) == os::OutputKind::Directory) {
-            diagnostics::directoryForFile(err, "--table", table);
+        if (os::outputKind(*path, target) == os::OutputKind::Directory) {
+            diagnostics::directoryForFile(err, option, *path);
             return fail();
         }
         // Its directory must be there before hours of references, not after.
-        const std::size_t slash = table.find_last_of(os::kWindows ? "/\\" : "/");
-        const std::string parent = slash == std::string::npos ? "." : slash == 0 ? table.substr(0, 1) : table.substr(0, slash);
+        const std::size_t slash = path->find_last_of(os::kWindows ? "/\\" : "/");
+        const std::string parent =
+            slash == std::string::npos ? "." : slash == 0 ? path->substr(0, 1) : path->substr(0, slash);
         std::string parentTarget;
         if (os::outputKind(parent, parentTarget) != os::OutputKind::Directory) {
-            diagnostics::cantWrite(err, table, "no such directory: " + parent);
+            diagnostics::cantWrite(err, *path, "no such directory: " + parent);
             return fail();
         }
     }

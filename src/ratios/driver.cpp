@@ -13,6 +13,7 @@
 #include "common/numformat.h"
 #include "common/os.h"
 #include "common/table_text.h"
+#include "ratios/matrixbuilder.h"
 #include "ratios/npyfile.h"
 
 #ifndef SMALLWORLD_VERSION
@@ -88,18 +89,38 @@ std::size_t nameLength(const std::string& name) {
     return units;
 }
 
-// Reads, parses and prepares a job's graph; a refusal is named on err, and
-// so are the nodes left out of a largest component when it is analysed.
+// The last graph file read in a sweep, whose values are its next jobs: each
+// file is read once for all of them.
+struct LastRead {
+    std::string directory;
+    std::string fileName;
+    std::optional<std::uint64_t> slice;
+    GraphRead read;
+    bool held = false;
+
+    bool holds(const GraphJob& job) const {
+        return held && directory == job.directory && fileName == job.fileName && slice == job.slice;
+    }
+};
+
+// Reads, parses and prepares a job's graph (in a sweep, from last when it
+// holds the job's file); a refusal is named on err, and so are the nodes
+// left out of a largest component when it is analysed.
 engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err,
-                             std::size_t* densityTies = nullptr) {
+                             LastRead& last, std::size_t* densityTies = nullptr) {
     std::string path = os::joinPath(job.directory, job.fileName);
     if (job.slice) {
         path += " [" + std::to_string(*job.slice) + "]";
     }
+    const bool sweep = !job.valueName.empty();
+    if (sweep) {
+        path += std::string(study.read.rule.kind == EdgeRule::Kind::Density ? " at density " : " at threshold ") +
+                job.valueName;
+    }
     engine::Prepared prepared;
     // Both output names must fit before any reference is made: a lambda
     // file that cannot be named would leave its gamma file alone.
-    const std::size_t longest = nameLength(job.network + "_lambda.txt");
+    const std::size_t longest = nameLength(job.stem + "_lambda.txt");
     if (longest > kLongestName) {
         prepared.reason = "its lambda file's name would be " + std::to_string(longest) +
                           (os::kWindows ? " units" : " bytes") +
@@ -110,12 +131,27 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
     // A graph too large for the memory is that network's refusal, not the
     // end of the study.
     try {
-        GraphRead read = readGraph(filePieces(job.directory, job.fileName), study.read, job.slice,
-                                   os::joinPath(job.directory, job.fileName));
-        if (!read.ok) {
-            diagnostics::report(err, read.cantRead ? "can't read" : "refused", path, read.reason);
-            prepared.reason = read.cantRead ? "can't read: " + read.reason : read.reason;
+        const bool fresh = !sweep || !last.holds(job);
+        GraphRead read;
+        if (fresh) {
+            last.held = false;
+            read = readGraph(filePieces(job.directory, job.fileName), study.read, job.slice,
+                             os::joinPath(job.directory, job.fileName));
+        }
+        if (sweep && fresh) {
+            last = LastRead{job.directory, job.fileName, job.slice, std::move(read), true};
+        }
+        const GraphRead& held = sweep ? last.read : read;
+        if (!held.ok) {
+            if (fresh) {  // once a file
+                diagnostics::report(err, held.cantRead ? "can't read" : "refused",
+                                    sweep ? os::joinPath(job.directory, job.fileName) : path, held.reason);
+            }
+            prepared.reason = held.cantRead ? "can't read: " + held.reason : held.reason;
             return prepared;
+        }
+        if (sweep) {
+            read.graph = graphAtValue(last.read, study.read.rule, job.value, read.densityTies);
         }
         const std::uint32_t nodes = read.graph.nodes;
         if (densityTies != nullptr) {
@@ -129,6 +165,7 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
                 << prepared.droppedNodes << " of " << nodes << " nodes dropped" << std::endl;
         }
     } catch (const std::bad_alloc&) {
+        last.held = false;
         prepared = engine::Prepared{};
         prepared.reason = "not enough memory to hold this graph";
         diagnostics::report(err, "refused", path, prepared.reason);
@@ -176,10 +213,10 @@ std::string ratioFile(double value) {
 // every file concerned, when any failed.
 bool writeRatioFiles(const GraphJob& job, const engine::Ratios& ratios, bool withOmega, std::ostream& err) {
     os::Directory directory = os::openDirectory(job.directory);
-    std::vector<std::pair<std::string, double>> files = {{job.network + "_lambda.txt", ratios.lambda},
-                                                         {job.network + "_gamma.txt", ratios.gamma}};
+    std::vector<std::pair<std::string, double>> files = {{job.stem + "_lambda.txt", ratios.lambda},
+                                                         {job.stem + "_gamma.txt", ratios.gamma}};
     if (withOmega) {
-        files.emplace_back(job.network + "_omega.txt", ratios.omega);
+        files.emplace_back(job.stem + "_omega.txt", ratios.omega);
     }
     const auto path = [&](const std::string& name) { return os::joinPath(job.directory, name); };
     std::vector<os::StagedFile> staged(files.size());
@@ -233,12 +270,13 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
         "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tlattice_references\tlattice_swaps_per_edge\t"
         "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\t"
-        "clustering_latt_max\tpath_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tstatus\n";
+        "clustering_latt_max\tpath_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tsweep_value\tstatus\n";
     // The settings that decide the numbers, for merges to check.
     const EdgeRule& rule = study.read.rule;
+    const std::string ruleValue = study.sweep.values.empty() ? shortestNumber(rule.value) : study.sweep.spec;
     std::string edgeRule = rule.kind == EdgeRule::Kind::NonZero     ? "nonzero"
-                           : rule.kind == EdgeRule::Kind::Threshold ? "threshold " + shortestNumber(rule.value)
-                                                                    : "density " + shortestNumber(rule.value) +
+                           : rule.kind == EdgeRule::Kind::Threshold ? "threshold " + ruleValue
+                                                                    : "density " + ruleValue +
                                                                           (rule.rowOrderTies ? " row" : " column");
     if (rule.absolute) {
         edgeRule += " absolute";
@@ -289,9 +327,57 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
             table += '\t';
             appendTableNumber(table, lattices, value);
         }
-        table += '\t';
+        table += '\t' + jobs[k].valueName + '\t';
         appendTableField(table, o.status);
         table += '\n';
+    }
+    return table;
+}
+
+// A row per network of a sweep: the area under each measure's curve over the
+// sweep's values, and the first value that was not ok.
+std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<Outcome>& outcomes,
+                           const StudySettings& study) {
+    std::string table =
+        "directory\tnetwork\tvalues\tpoints\tauc_sigma\tauc_gamma\tauc_lambda\tauc_omega\tauc_clustering\t"
+        "auc_path_length\tstatus\n";
+    const bool lattices = study.engine.latticeReferences > 0;
+    for (std::size_t first = 0; first < jobs.size();) {
+        std::size_t end = first;
+        while (end < jobs.size() && jobs[end].directory == jobs[first].directory &&
+               jobs[end].network == jobs[first].network) {
+            ++end;
+        }
+        std::vector<double> values;
+        std::vector<std::vector<double>> measures(6);
+        std::string status = "ok";
+        for (std::size_t k = first; k < end; ++k) {
+            const Outcome& o = outcomes[k];
+            const double unknown = std::numeric_limits<double>::quiet_NaN();
+            const engine::Ratios& r = o.ratios;
+            values.push_back(jobs[k].value);
+            const double point[6] = {r.sigma, r.gamma, r.lambda, lattices ? r.omega : unknown, r.clustering,
+                                     r.pathLength};
+            for (int m = 0; m < 6; ++m) {
+                measures[static_cast<std::size_t>(m)].push_back(o.analysed ? point[m] : unknown);
+            }
+            if (status == "ok" && o.status != "ok") {
+                status = o.status + " at " + jobs[k].valueName;
+            }
+        }
+        appendTableField(table, jobs[first].directory);
+        table += '\t';
+        appendTableField(table, jobs[first].network);
+        table += '\t' + study.sweep.spec + '\t' + std::to_string(end - first);
+        for (const std::vector<double>& measure : measures) {
+            const double area = areaUnder(values, measure);
+            table += '\t';
+            appendTableNumber(table, std::isfinite(area), area);
+        }
+        table += '\t';
+        appendTableField(table, status);
+        table += '\n';
+        first = end;
     }
     return table;
 }
@@ -310,7 +396,8 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
     while (const dirreader::DirEntry* entry = dirreader::readdir(stream)) {
         const std::string name(entry->d_name, static_cast<std::size_t>(entry->d_namlen));
         if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            matched.push_back(GraphJob{directory, name, name.substr(0, name.size() - suffix.size()), std::nullopt});
+            const std::string network = name.substr(0, name.size() - suffix.size());
+            matched.push_back(GraphJob{directory, name, network, std::nullopt, network, {}, 0});
         }
         errno = 0;
     }
@@ -338,7 +425,7 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
             for (std::uint64_t k = 0; k < npy.slices; ++k) {
                 std::string number = std::to_string(k);
                 number.insert(0, width - number.size(), '0');
-                GraphJob slice{directory, job.fileName, job.network + "_" + number, k};
+                GraphJob slice{directory, job.fileName, job.network + "_" + number, k, job.network + "_" + number, {}, 0};
                 if (inShard(directory, slice.network, shard)) {
                     found.push_back(std::move(slice));
                 }
@@ -364,7 +451,7 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
         graphFiles.emplace(job.directory, job.fileName);
     }
     const auto replacedBy = [&](const GraphJob& job, const char* suffix) {
-        return graphFiles.count({job.directory, job.network + suffix}) > 0;
+        return graphFiles.count({job.directory, job.stem + suffix}) > 0;
     };
     for (const char* suffix : {"_lambda.txt", "_gamma.txt", "_omega.txt"}) {
         if (std::string_view(suffix) == "_omega.txt" && study.engine.latticeReferences == 0) {
@@ -373,7 +460,7 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
         const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const GraphJob& j) { return replacedBy(j, suffix); });
         if (job != jobs.end()) {
             err << diagnostics::program() << ": "
-                << diagnostics::shown(os::joinPath(job->directory, job->network + suffix))
+                << diagnostics::shown(os::joinPath(job->directory, job->stem + suffix))
                 << " is a graph file of this run, which network " << job->network
                 << "'s ratio would replace (choose another --suffix); nothing was computed" << std::endl;
             return false;
@@ -420,6 +507,21 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     std::stable_sort(jobs.begin(), jobs.end(), [](const GraphJob& a, const GraphJob& b) {
         return a.directory != b.directory ? a.directory < b.directory : a.network < b.network;
     });
+    if (!study.sweep.values.empty()) {
+        // A job a value, in the values' order, the files named after it.
+        const std::string kind = study.read.rule.kind == EdgeRule::Kind::Density ? "_density-" : "_threshold-";
+        std::vector<GraphJob> swept;
+        for (const GraphJob& job : jobs) {
+            for (std::size_t v = 0; v < study.sweep.values.size(); ++v) {
+                GraphJob one = job;
+                one.valueName = study.sweep.names[v];
+                one.value = study.sweep.values[v];
+                one.stem = job.network + kind + one.valueName;
+                swept.push_back(std::move(one));
+            }
+        }
+        jobs = std::move(swept);
+    }
     if (!outputsSpareTheGraphs(jobs, study, err)) {
         return kRatiosNoDirectory;
     }
@@ -434,8 +536,9 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     // made, and one refused stops the study.
     bool stopped = false;
     if (!study.keepGoing) {
+        LastRead checked;
         for (std::size_t k = 0; k < jobs.size(); ++k) {
-            const engine::Prepared prepared = loadNetwork(jobs[k], study, false, err);
+            const engine::Prepared prepared = loadNetwork(jobs[k], study, false, err, checked);
             if (!prepared.ok) {
                 outcomes[k].status = prepared.reason;
                 stopped = true;
@@ -455,13 +558,14 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         }
     }
 
+    LastRead computed;
     Progress progress;
     const std::size_t referencesEach = std::size_t{study.engine.references} + study.engine.latticeReferences;
     progress.total = jobs.size() * referencesEach;
     for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
         // Read again where it was checked: graphs are held one at a time.
         Outcome& outcome = outcomes[k];
-        const engine::Prepared prepared = loadNetwork(jobs[k], study, true, err, &outcome.densityTies);
+        const engine::Prepared prepared = loadNetwork(jobs[k], study, true, err, computed, &outcome.densityTies);
         if (!prepared.ok) {
             outcome.status = prepared.reason;
             status = std::max<int>(status, kRatiosRefused);
@@ -523,6 +627,11 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
 
     if (study.tablePath && anyListed) {
         if (!writeTableText(*study.tablePath, formatStudyTable(jobs, outcomes, study), out, err)) {
+            status = std::max<int>(status, kRatiosNotWritten);
+        }
+    }
+    if (study.aucPath && anyListed) {
+        if (!writeTableText(*study.aucPath, formatAucTable(jobs, outcomes, study), out, err)) {
             status = std::max<int>(status, kRatiosNotWritten);
         }
     }

@@ -28,6 +28,9 @@ struct GraphJob {
     std::string fileName;
     std::string network;    // the file name less the suffix; and a slice's number
     std::optional<std::uint64_t> slice;  // of a .npy stack of matrices
+    std::string stem;       // of its output files: the network, and in a sweep "_density-0.10"
+    std::string valueName;  // in a sweep, the value as the names spell it
+    double value = 0;       // and the value itself
 };
 
 // The networks of the graph files of directory, whose names end in suffix

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <map>
+#include <tuple>
 
 #include "engine/random.h"
 
@@ -15,6 +17,7 @@ struct Row {
     std::string directory;
     std::string network;
     std::vector<std::string> fields;  // unquoted
+    double value = 0;                 // of a sweep
 };
 
 // Splits a table into its heading and rows; a field in double quotes may
@@ -165,13 +168,19 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
         }
         rows.insert(rows.end(), own.begin(), own.end());
     }
-    // A study's rows come by data directory and network name, byte for byte.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return a.directory != b.directory ? a.directory < b.directory : a.network < b.network;
-    });
+    // A study's rows come by data directory and network name, byte for
+    // byte, and a sweep's by its values.
+    const auto sweepColumn = std::find(columns.begin(), columns.end(), "sweep_value");
+    if (sweepColumn != columns.end()) {
+        for (Row& row : rows) {
+            row.value = std::strtod(row.fields[static_cast<std::size_t>(sweepColumn - columns.begin())].c_str(), nullptr);
+        }
+    }
+    const auto key = [](const Row& row) { return std::tie(row.directory, row.network, row.value); };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return key(a) < key(b); });
     merged = heading;
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (k > 0 && rows[k].directory == rows[k - 1].directory && rows[k].network == rows[k - 1].network) {
+        if (k > 0 && key(rows[k]) == key(rows[k - 1])) {
             reason = "network " + rows[k].network + " of " + rows[k].directory + " is in two tables";
             return false;
         }

@@ -9,6 +9,7 @@
 #include "engine/network.h"
 #include "ratios/graphfile.h"
 #include "ratios/shard.h"
+#include "ratios/sweep.h"
 
 namespace smallworld::ratios {
 
@@ -17,7 +18,9 @@ struct StudySettings {
     ReadSettings read;  // the graph files' format and how weights become edges
     engine::ReferenceSettings engine;
     bool keepGoing = false;
+    Sweep sweep;  // the --density or --threshold values, when more than one may be
     std::optional<std::string> tablePath;
+    std::optional<std::string> aucPath;
     Shard shard;  // the networks this run computes
 };
 

@@ -1,0 +1,33 @@
+// A sweep over the values of --density or --threshold: each network
+// analysed at each value, its files named after the value.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace smallworld::ratios {
+
+struct Sweep {
+    std::string spec;                // as given, for the table's edge_rule
+    std::vector<double> values;      // ascending, each once
+    std::vector<std::string> names;  // each value as the file names spell it
+};
+
+// Whether an option's value asks for a sweep: a list ("0.1,0.2") or a range
+// ("0.05:0.5:0.05").
+bool isSweep(std::string_view text);
+
+// Reads a list or a range start:stop:step (stop included when the steps
+// reach it within a millionth of a step). Each value is spelt with as many
+// decimals as the most precise number given, its whole part padded with
+// zeros to the widest, so that the names of a sweep sort as its values do;
+// the value computed is the one so spelt. A density's values must be above
+// 0 and at most 1. False with the reason.
+bool parseSweep(std::string_view text, bool density, Sweep& sweep, std::string& reason);
+
+// The area under a measure's curve over the sweep's values (the trapezoid
+// rule, in the values' own units); NaN when any point is not finite.
+double areaUnder(const std::vector<double>& values, const std::vector<double>& measure);
+
+}  // namespace smallworld::ratios
