@@ -574,6 +574,59 @@ TEST(Ratios, LatticeReferencesGiveOmegaAndItsFile) {
     }
 }
 
+// A sweep reads each graph once and analyses it at each value: the files
+// named after the value, a row a value, each the numbers of a run at that
+// value alone; the AUC file the trapezoid rule over the rows.
+TEST(Ratios, ASweepIsEachValuesRunInOne) {
+    // 16 nodes, every pair weighted, no two weights alike.
+    std::string matrix;
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 16; ++j) {
+            const int gap = std::min(std::abs(i - j), 16 - std::abs(i - j));
+            const int low = std::min(i, j);
+            const int high = std::max(i, j);
+            matrix += (i == j ? std::string("0") : std::to_string(1000 - 50 * gap + low * 16 + high)) + ' ';
+        }
+        matrix += '\n';
+    }
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", matrix);
+    // Opened once to list it, three times to check it and three to compute
+    // it, whatever the number of values: an eighth open would fail.
+    ToolSetup setup = toolSeparator() == '/' ? withFaults("open:EACCES:8:n_graph.txt") : ToolSetup{};
+    const ToolRun sweep = runTool({"--density", "0.3:0.5:0.1", "--references", "3", "--table", "t.tsv", "--auc", "a.tsv",
+                                   "data"},
+                                  w.root.path.string(), setup);
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    const std::vector<std::string> rows = tableRows(readFile(w.root.path / "t.tsv"));
+    ASSERT_EQ(rows.size(), 3u);
+    const char* values[] = {"0.3", "0.4", "0.5"};
+    std::vector<double> sigma;
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE(values[v]);
+        EXPECT_EQ(field(rows[v], 1), "n");
+        EXPECT_EQ(field(rows[v], kSweepValue), values[v]);
+        EXPECT_EQ(field(rows[v], kRule), "density 0.3:0.5:0.1 column");
+        const std::string stem = std::string("n_density-") + values[v];
+        EXPECT_EQ(readFile(w.data / (stem + "_gamma.txt")), field(rows[v], kGamma) + "\n");
+        Workspace alone;
+        writeFile(alone.data / "n_graph.txt", matrix);
+        const ToolRun single = alone.run({"--density", values[v], "--references", "3", "--table", "-", "data"});
+        const std::string row = tableRows(single.out)[0];
+        EXPECT_EQ(field(row, kGamma), field(rows[v], kGamma));
+        EXPECT_EQ(field(row, kLambda), field(rows[v], kLambda));
+        EXPECT_EQ(field(row, 3), field(rows[v], 3)) << "edges";
+        sigma.push_back(std::stod(field(rows[v], 13)));
+    }
+    const std::vector<std::string> auc = tableRows(readFile(w.root.path / "a.tsv"));
+    ASSERT_EQ(auc.size(), 1u);
+    EXPECT_EQ(auc[0].substr(0, auc[0].find('\t', auc[0].find('\t', auc[0].find('\t') + 1) + 1)),
+              "data\tn\t0.3:0.5:0.1");
+    EXPECT_DOUBLE_EQ(std::stod(field(auc[0], 4)), 0.1 * (sigma[0] + sigma[1]) / 2 + 0.1 * (sigma[1] + sigma[2]) / 2);
+    EXPECT_EQ(field(auc[0], 10), "ok");
+    EXPECT_EQ(w.run({"--auc", "a.tsv", "data"}).status, 1) << "--auc without a sweep";
+}
+
 // A name whose gamma file's name fits and whose lambda file's does not is
 // refused before anything is written.
 TEST(Ratios, OutputNamesThatCannotBeMadeRefuseTheirNetwork) {

@@ -38,11 +38,6 @@ NeighbourLists listsOf(const Graph& g) {
 // once over bit-set rows and 1.2 ms for a search per source; pushing the first
 // levels took 5,000 nodes at 10 % from 159 to 89 ms and 100,000 nodes of mean
 // degree 20 from 16 to 9 s (bench/ratios_kernels_bench.cpp).
-// A pushed level touches only the nodes it reaches, and a pulled one only
-// the nodes some source has not reached: on graphs of long paths (rings,
-// lattices, roads) a batch has hundreds of small levels, and a pass over
-// every node at each made the path length grow like n^3 (a ring of 20,000
-// nodes with 1 % chords: 13 s, now 1.1 s).
 constexpr std::size_t kBatchWords = 2;
 
 std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours) {
@@ -50,12 +45,9 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
     const std::size_t cells = static_cast<std::size_t>(nodes) * W;
     std::vector<std::uint64_t> reached(cells);
     std::vector<std::uint64_t> frontier(cells);
-    std::vector<std::uint64_t> next(cells);  // all zero between levels
+    std::vector<std::uint64_t> next(cells);
     std::vector<char> done(nodes);
     std::vector<std::uint32_t> frontierNodes;
-    std::vector<std::uint32_t> lastFrontier;
-    std::vector<std::uint32_t> reachedNow;  // the nodes a level's union touched
-    std::vector<std::uint32_t> active;      // not yet reached by every source (some done ones too)
     std::uint64_t total = 0;  // exact: the result is the same on every platform
     for (std::uint32_t first = 0; first < nodes; first += 64 * W) {
         const std::size_t sources = std::min<std::size_t>(64 * W, nodes - first);
@@ -66,10 +58,6 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
         std::fill(reached.begin(), reached.end(), 0);
         std::fill(frontier.begin(), frontier.end(), 0);
         std::fill(done.begin(), done.end(), 0);
-        active.resize(nodes);
-        for (std::uint32_t v = 0; v < nodes; ++v) {
-            active[v] = v;
-        }
         for (std::size_t s = 0; s < sources; ++s) {
             const std::size_t cell = (first + s) * W + s / 64;
             reached[cell] = frontier[cell] = std::uint64_t{1} << (s % 64);
@@ -85,50 +73,37 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
         }
         std::size_t activeVolume = offsets[nodes];
         for (std::uint64_t distance = 1;; ++distance) {
-            reachedNow.clear();
-            if (frontierVolume < activeVolume) {  // push, the cheaper way
+            const bool push = frontierVolume < activeVolume;  // the cheaper way
+            if (push) {
+                std::fill(next.begin(), next.end(), 0);
                 for (const std::uint32_t u : frontierNodes) {
                     const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(u) * W;
                     for (std::size_t k = offsets[u]; k < offsets[u + 1]; ++k) {
-                        const std::uint32_t v = neighbours[k];
-                        if (done[v] != 0) {
-                            continue;
-                        }
-                        std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
-                        bool touched = false;
+                        std::uint64_t* out = next.data() + static_cast<std::size_t>(neighbours[k]) * W;
                         for (std::size_t w = 0; w < W; ++w) {
-                            touched = touched || out[w] != 0;
                             out[w] |= in[w];
-                        }
-                        if (!touched) {
-                            reachedNow.push_back(v);
                         }
                     }
                 }
-            } else {  // pull
-                std::size_t kept = 0;
-                for (const std::uint32_t v : active) {
-                    if (done[v] != 0) {
-                        continue;
-                    }
-                    active[kept++] = v;
-                    std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
+            }
+            std::uint64_t found = 0;
+            frontierNodes.clear();
+            frontierVolume = 0;
+            for (std::uint32_t v = 0; v < nodes; ++v) {
+                std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
+                if (done[v] != 0) {
+                    std::fill(out, out + W, 0);
+                    continue;
+                }
+                if (!push) {
+                    std::fill(out, out + W, 0);
                     for (std::size_t k = offsets[v]; k < offsets[v + 1]; ++k) {
                         const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(neighbours[k]) * W;
                         for (std::size_t w = 0; w < W; ++w) {
                             out[w] |= in[w];
                         }
                     }
-                    reachedNow.push_back(v);
                 }
-                active.resize(kept);
-            }
-            std::uint64_t found = 0;
-            lastFrontier.swap(frontierNodes);
-            frontierNodes.clear();
-            frontierVolume = 0;
-            for (const std::uint32_t v : reachedNow) {
-                std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
                 std::uint64_t* have = reached.data() + static_cast<std::size_t>(v) * W;
                 bool full = true;
                 bool any = false;
@@ -153,14 +128,8 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
                 break;
             }
             total += found * distance;
-            // The old frontier's cells become the next level's, cleared.
-            for (const std::uint32_t u : lastFrontier) {
-                std::fill_n(frontier.data() + static_cast<std::size_t>(u) * W, W, 0);
-            }
             frontier.swap(next);
         }
-        // Between batches every array is cleared whole.
-        std::fill(next.begin(), next.end(), 0);
     }
     return total;
 }
@@ -168,6 +137,9 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
 // The lists renumbered in depth-first preorder, which on graphs of long
 // paths keeps the nodes of a path, and so a batch's sources and each level,
 // near each other in memory. Distances do not depend on the numbering.
+// A reference of a ring of 20,000 nodes with 1 % chords: 8.4 s before, 4.6
+// s after; random and small-world graphs of 50,000 nodes within noise
+// (bench/ratios_kernels_bench.cpp).
 NeighbourLists inSearchOrder(const Graph& g) {
     const std::uint32_t n = g.nodes;
     std::vector<std::uint32_t> order;
