@@ -627,6 +627,33 @@ TEST(Ratios, ASweepIsEachValuesRunInOne) {
     EXPECT_EQ(w.run({"--auc", "a.tsv", "data"}).status, 1) << "--auc without a sweep";
 }
 
+// --output-dir gathers every network's files in one directory, and refuses
+// a study two of whose networks would write one file there; --no-files
+// writes the table alone.
+TEST(Ratios, FilesGoWhereTheyAreAsked) {
+    Workspace w;
+    fs::create_directories(w.root.path / "a");
+    fs::create_directories(w.root.path / "out");
+    writeFile(w.root.path / "a" / "n_graph.txt", ringMatrix(10));
+    writeFile(w.data / "m_graph.txt", ringMatrix(11));
+    ASSERT_EQ(w.run({"--references", "2", "--output-dir", "out", "a", "data"}).status, 0);
+    EXPECT_TRUE(fs::exists(w.root.path / "out" / "n_lambda.txt"));
+    EXPECT_TRUE(fs::exists(w.root.path / "out" / "m_gamma.txt"));
+    EXPECT_EQ(w.names(), std::vector<std::string>{"m_graph.txt"}) << "nothing beside the graphs";
+
+    writeFile(w.data / "n_graph.txt", ringMatrix(12));
+    const ToolRun clash = w.run({"--references", "2", "--output-dir", "out", "a", "data"});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(clash.err, "smallworld-ratios: " + joined("a", "n_graph.txt") + " and " + joined("data", "n_graph.txt") +
+                             " would both write " + joined("out", "n_lambda.txt") + "; nothing was computed\n");
+
+    const ToolRun tableOnly = w.run({"--references", "2", "--no-files", "--table", "-", "data"});
+    EXPECT_EQ(tableOnly.status, 0);
+    EXPECT_EQ(tableRows(tableOnly.out).size(), 2u);
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"m_graph.txt", "n_graph.txt"}));
+    EXPECT_EQ(w.run({"--output-dir", "nowhere", "data"}).status, 1);
+}
+
 // A name whose gamma file's name fits and whose lambda file's does not is
 // refused before anything is written.
 TEST(Ratios, OutputNamesThatCannotBeMadeRefuseTheirNetwork) {

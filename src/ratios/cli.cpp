@@ -168,6 +168,10 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             command.study.read.header = Header::Yes;
             continue;
         }
+        if (argument == "--no-files") {
+            command.study.noFiles = true;
+            continue;
+        }
         if (argument == "--largest-component") {
             command.study.engine.largestComponent = true;
             continue;
@@ -183,6 +187,14 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 return fail();
             }
             command.study.tablePath = std::string(value);
+            continue;
+        }
+        if (take("--output-dir")) {
+            if (missing) {
+                badValue(err, "--output-dir", "a directory", "");
+                return fail();
+            }
+            command.study.outputDir = std::string(value);
             continue;
         }
         if (take("--auc")) {
@@ -329,6 +341,16 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     }
     if (given.count("--labels") > 0 && command.study.read.format == GraphFormat::EdgeList) {
         return usageError("option '--labels' is for matrices; an edge list's header is --header");
+    }
+    if (command.study.outputDir) {
+        std::string target;
+        if (os::outputKind(*command.study.outputDir, target) != os::OutputKind::Directory) {
+            diagnostics::cantWrite(err, *command.study.outputDir, "no such directory");
+            return fail();
+        }
+        if (command.study.noFiles) {
+            return usageError("options '--output-dir' and '--no-files' contradict each other: give one");
+        }
     }
     if (command.study.aucPath && command.study.sweep.values.empty()) {
         return usageError("option '--auc' needs a sweep: --density or --threshold with a list or a range");

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <new>
 #include <set>
 
@@ -211,14 +212,15 @@ std::string ratioFile(double value) {
 // another's, the files already replaced are removed, and no lambda file is
 // left beside a gamma file it does not belong with. False, after naming
 // every file concerned, when any failed.
-bool writeRatioFiles(const GraphJob& job, const engine::Ratios& ratios, bool withOmega, std::ostream& err) {
-    os::Directory directory = os::openDirectory(job.directory);
+bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios, bool withOmega,
+                     std::ostream& err) {
+    os::Directory directory = os::openDirectory(into);
     std::vector<std::pair<std::string, double>> files = {{job.stem + "_lambda.txt", ratios.lambda},
                                                          {job.stem + "_gamma.txt", ratios.gamma}};
     if (withOmega) {
         files.emplace_back(job.stem + "_omega.txt", ratios.omega);
     }
-    const auto path = [&](const std::string& name) { return os::joinPath(job.directory, name); };
+    const auto path = [&](const std::string& name) { return os::joinPath(into, name); };
     std::vector<os::StagedFile> staged(files.size());
     const auto discardFrom = [&](std::size_t first, std::size_t end) {
         for (std::size_t k = first; k < end; ++k) {
@@ -450,26 +452,46 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
     for (const GraphJob& job : jobs) {
         graphFiles.emplace(job.directory, job.fileName);
     }
+    const auto outputDirectory = [&](const GraphJob& job) { return study.outputDir.value_or(job.directory); };
     const auto replacedBy = [&](const GraphJob& job, const char* suffix) {
-        return graphFiles.count({job.directory, job.stem + suffix}) > 0;
+        return graphFiles.count({outputDirectory(job), job.stem + suffix}) > 0;
     };
+    if (study.outputDir && !study.noFiles) {
+        // Networks of several data directories meet in one: no two may
+        // write one file.
+        std::map<std::string, const GraphJob*> stems;
+        for (const GraphJob& job : jobs) {
+            const auto [at, added] = stems.emplace(job.stem, &job);
+            if (!added) {
+                err << diagnostics::program() << ": " << diagnostics::shown(os::joinPath(at->second->directory,
+                                                                                         at->second->fileName))
+                    << " and " << diagnostics::shown(os::joinPath(job.directory, job.fileName)) << " would both write "
+                    << diagnostics::shown(os::joinPath(*study.outputDir, job.stem + "_lambda.txt"))
+                    << "; nothing was computed" << std::endl;
+                return false;
+            }
+        }
+    }
     for (const char* suffix : {"_lambda.txt", "_gamma.txt", "_omega.txt"}) {
-        if (std::string_view(suffix) == "_omega.txt" && study.engine.latticeReferences == 0) {
+        if (study.noFiles || (std::string_view(suffix) == "_omega.txt" && study.engine.latticeReferences == 0)) {
             continue;
         }
         const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const GraphJob& j) { return replacedBy(j, suffix); });
         if (job != jobs.end()) {
             err << diagnostics::program() << ": "
-                << diagnostics::shown(os::joinPath(job->directory, job->stem + suffix))
+                << diagnostics::shown(os::joinPath(outputDirectory(*job), job->stem + suffix))
                 << " is a graph file of this run, which network " << job->network
                 << "'s ratio would replace (choose another --suffix); nothing was computed" << std::endl;
             return false;
         }
     }
-    if (study.tablePath && *study.tablePath != "-") {
+    for (const auto& [option, path] : {std::pair{"--table", study.tablePath}, std::pair{"--auc", study.aucPath}}) {
+        if (!path || *path == "-") {
+            continue;
+        }
         for (const auto& [directory, fileName] : graphFiles) {
-            if (os::sameFile(os::workingDirectory(), *study.tablePath, os::joinPath(directory, fileName))) {
-                err << diagnostics::program() << ": --table " << diagnostics::shown(*study.tablePath)
+            if (os::sameFile(os::workingDirectory(), *path, os::joinPath(directory, fileName))) {
+                err << diagnostics::program() << ": " << option << ' ' << diagnostics::shown(*path)
                     << " is a graph file of this run; nothing was computed" << std::endl;
                 return false;
             }
@@ -618,7 +640,8 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         } else if (outcome.status == "ok" && lattices && !std::isfinite(r.swi)) {
             outcome.status = "swi not finite";
         }
-        if (!writeRatioFiles(jobs[k], outcome.ratios, lattices, err)) {
+        if (!study.noFiles && !writeRatioFiles(jobs[k], study.outputDir.value_or(jobs[k].directory), outcome.ratios,
+                                               lattices, err)) {
             outcome.status = "not written";
             status = std::max<int>(status, kRatiosNotWritten);
         }

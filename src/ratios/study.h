@@ -19,6 +19,8 @@ struct StudySettings {
     engine::ReferenceSettings engine;
     bool keepGoing = false;
     Sweep sweep;  // the --density or --threshold values, when more than one may be
+    std::optional<std::string> outputDir;  // the files go there, not beside the graphs
+    bool noFiles = false;                  // the table only
     std::optional<std::string> tablePath;
     std::optional<std::string> aucPath;
     Shard shard;  // the networks this run computes
