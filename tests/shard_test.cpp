@@ -32,6 +32,25 @@ TEST(MergeTables, RowsComeInOneRunsOrder) {
                           row("second", "b"));
 }
 
+// A sweep's rows of one network come by value, whichever table holds them.
+TEST(MergeTables, ASweepsRowsComeByValue) {
+    const std::string heading = "directory\tnetwork\treferences\tswaps_per_edge\tseed\tclustering_kind\tedge_rule\t"
+                                "format\tversion\tlattice_references\tlattice_swaps_per_edge\tlattice_order\t"
+                                "sweep_value\tstatus\n";
+    const auto at = [](const std::string& network, const std::string& value) {
+        return "d\t" + network + "\t20\t10\t1\tlocal\tdensity 0.05:0.5:0.05 column\tmatrix\t1.0\t0\t5\trandom\t" +
+               value + "\tok\n";
+    };
+    std::string merged;
+    std::string reason;
+    ASSERT_TRUE(mergeTables({heading + at("b", "0.10") + at("a", "0.50"), heading + at("a", "0.05") + at("b", "0.05")},
+                            merged, reason))
+        << reason;
+    EXPECT_EQ(merged, heading + at("a", "0.05") + at("a", "0.50") + at("b", "0.05") + at("b", "0.10"));
+    EXPECT_FALSE(mergeTables({heading + at("a", "0.05"), heading + at("a", "0.05")}, merged, reason));
+    EXPECT_EQ(reason, "network a of d is in two tables");
+}
+
 // Tables no shards of one run could have written are refused.
 TEST(MergeTables, TablesOfOtherRunsAreRefused) {
     std::string renamed = kHeading;
