@@ -74,7 +74,7 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                      const std::function<void(std::size_t, std::size_t)>& progress) {
     Ratios ratios;
     ratios.clustering = clustering(g, settings.clustering);
-    ratios.pathLength = meanPathLength(g);
+    ratios.pathLength = meanPathLength(g, settings.stop);
     const std::size_t count = settings.references;
     const std::size_t lattices = settings.latticeReferences;
     const std::size_t total = count + lattices;
@@ -94,10 +94,13 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     runParallel(
         total, threads,
         [&](std::size_t k) {
+            if (settings.stop != nullptr && settings.stop->load()) {
+                return;
+            }
             Graph reference = g;
             if (k < count) {
                 RandomStream random = referenceStream(settings.seed, identity, k);
-                rewired[k] = rewire(reference, wanted, wanted * kTrialsPerSwap, random);
+                rewired[k] = rewire(reference, wanted, wanted * kTrialsPerSwap, random, settings.stop);
             } else {
                 RandomStream random = referenceStream(settings.seed, identity, kLatticeStreams + (k - count));
                 std::vector<std::uint32_t> position(g.nodes);
@@ -106,12 +109,16 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                 } else {
                     std::iota(position.begin(), position.end(), 0u);
                 }
-                rewired[k] = latticise(reference, latticeWanted, latticeWanted * kTrialsPerSwap, position, random);
+                rewired[k] = latticise(reference, latticeWanted, latticeWanted * kTrialsPerSwap, position, random,
+                                       settings.stop);
             }
             clusteringRef[k] = clustering(reference, settings.clustering);
-            pathLengthRef[k] = meanPathLength(reference);
+            pathLengthRef[k] = meanPathLength(reference, settings.stop);
         },
         [&](std::size_t done) { progress(done, total); }, settings.onHelperStart);
+    if (settings.stop != nullptr && settings.stop->load()) {
+        throw Stopped{};
+    }
     const auto part = [&](const std::vector<double>& values, std::size_t from, std::size_t to) {
         return std::vector<double>(values.begin() + static_cast<std::ptrdiff_t>(from),
                                    values.begin() + static_cast<std::ptrdiff_t>(to));

@@ -2,7 +2,9 @@
 // against those of random references with the same degrees.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -40,6 +42,12 @@ struct ReferenceSettings {
     unsigned threads = 1;  // at most; fewer where the cores or the budget say so
     bool largestComponent = false;
     void (*onHelperStart)() = nullptr;  // called first on each helper thread
+    const std::atomic<bool>* stop = nullptr;  // when set, computeRatios ends early and throws Stopped
+};
+
+// Thrown by computeRatios when its settings' stop was set.
+struct Stopped : std::exception {
+    const char* what() const noexcept override { return "stopped"; }
 };
 
 // The graph to analyse: the network, or its largest component; refused

@@ -40,7 +40,8 @@ NeighbourLists listsOf(const Graph& g) {
 // degree 20 from 16 to 9 s (bench/ratios_kernels_bench.cpp).
 constexpr std::size_t kBatchWords = 2;
 
-std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours) {
+std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours,
+                             const std::atomic<bool>* stop) {
     constexpr std::size_t W = kBatchWords;
     const std::size_t cells = static_cast<std::size_t>(nodes) * W;
     std::vector<std::uint64_t> reached(cells);
@@ -50,6 +51,9 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
     std::vector<std::uint32_t> frontierNodes;
     std::uint64_t total = 0;  // exact: the result is the same on every platform
     for (std::uint32_t first = 0; first < nodes; first += 64 * W) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            break;
+        }
         const std::size_t sources = std::min<std::size_t>(64 * W, nodes - first);
         std::uint64_t all[W] = {};  // the bits of the batch's sources
         for (std::size_t s = 0; s < sources; ++s) {
@@ -182,14 +186,14 @@ NeighbourLists inSearchOrder(const Graph& g) {
 
 }  // namespace
 
-double meanPathLength(const Graph& g) {
+double meanPathLength(const Graph& g, const std::atomic<bool>* stop) {
     std::uint64_t total = 0;
     if (g.layout == Layout::Sparse) {
         const NeighbourLists lists = inSearchOrder(g);
-        total = sumOfDistances(g.nodes, lists.offsets.data(), lists.neighbours.data());
+        total = sumOfDistances(g.nodes, lists.offsets.data(), lists.neighbours.data(), stop);
     } else {
         const NeighbourLists lists = listsOf(g);
-        total = sumOfDistances(g.nodes, lists.offsets.data(), lists.neighbours.data());
+        total = sumOfDistances(g.nodes, lists.offsets.data(), lists.neighbours.data(), stop);
     }
     const double orderedPairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);
     return orderedPairs == 0 ? 0.0 : static_cast<double>(total) / orderedPairs;

@@ -2,12 +2,16 @@
 // shortest-path length over all ordered pairs of distinct nodes.
 #pragma once
 
+#include <atomic>
+
 #include "engine/graph.h"
 
 namespace smallworld::engine {
 
 // A breadth-first search from every node, a batch of sources at a time with
 // a bit per source; the sum of the distances is exact.
-double meanPathLength(const Graph& g);
+// stop, when given and set, ends the searches early (the result is then
+// not to be used).
+double meanPathLength(const Graph& g, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace smallworld::engine

@@ -159,7 +159,7 @@ namespace {
 // replacing (a,b) and (c,d) by (a,d) and (c,b) may be tried at all.
 template <typename Accept>
 RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
-                      const Accept& accept) {
+                      const std::atomic<bool>* stop, const Accept& accept) {
     RewireCount count;
     const auto edgeCount = static_cast<std::uint32_t>(g.edges.size());
     if (edgeCount < 2) {
@@ -167,6 +167,10 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
     }
     Search search = makeSearch(g);
     while (count.swaps < swaps && count.trials < maxTrials) {
+        // A caller that stops the work is heard within about a millisecond.
+        if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
+            break;
+        }
         ++count.trials;
         // The same three draws every trial, taken or not.
         const std::uint32_t i = randomBelow(random, edgeCount);
@@ -199,19 +203,21 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
 
 }  // namespace
 
-RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random) {
-    return swapEdges(g, swaps, maxTrials, random,
+RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                   const std::atomic<bool>* stop) {
+    return swapEdges(g, swaps, maxTrials, random, stop,
                      [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return true; });
 }
 
 RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,
-                      const std::vector<std::uint32_t>& position, RandomStream& random) {
+                      const std::vector<std::uint32_t>& position, RandomStream& random,
+                      const std::atomic<bool>* stop) {
     const std::uint32_t n = g.nodes;
     const auto ring = [&](std::uint32_t u, std::uint32_t v) {
         const std::uint32_t gap = position[u] > position[v] ? position[u] - position[v] : position[v] - position[u];
         return std::min(gap, n - gap);
     };
-    return swapEdges(g, swaps, maxTrials, random, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return swapEdges(g, swaps, maxTrials, random, stop, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         return ring(a, b) + ring(c, d) >= ring(a, d) + ring(c, b);
     });
 }

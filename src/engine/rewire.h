@@ -2,6 +2,7 @@
 // degree, the graph simple, and the graph connected.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,10 @@ struct RewireCount {
 // orientation, and replaces them by (a,d) and (c,b) when the four nodes are
 // distinct and neither new edge exists; a swap that would disconnect the
 // graph is undone and counts as a trial only.
-RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random);
+// stop, when given and set, ends the swaps early (the reference is then
+// not to be used).
+RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                   const std::atomic<bool>* stop = nullptr);
 
 // Makes swaps swaps as rewire does, taking only those that bring the two
 // edges no farther from the diagonal of a ring ordering of the nodes,
@@ -28,7 +32,8 @@ RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Rando
 // D the distance around the ring (the latticisation of Sporns and Zwi 2004,
 // as the Brain Connectivity Toolbox's latmio_und_connected makes it).
 RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,
-                      const std::vector<std::uint32_t>& position, RandomStream& random);
+                      const std::vector<std::uint32_t>& position, RandomStream& random,
+                      const std::atomic<bool>* stop = nullptr);
 
 // A ring order of the nodes drawn from random (a place for each node).
 std::vector<std::uint32_t> randomRingOrder(std::uint32_t nodes, RandomStream& random);
