@@ -1,0 +1,223 @@
+// The engine for Python: one network's ratios from its nodes and edges, and
+// the edges a weight matrix makes under the command line's rules. The
+// computing runs on a thread of its own with the interpreter's lock
+// released; the calling thread wakes every 50 ms to report progress and to
+// hear Ctrl+C, which stops the work and raises KeyboardInterrupt.
+#include <pybind11/functional.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/graph.h"
+#include "engine/network.h"
+#include "ratios/matrixbuilder.h"
+
+namespace py = pybind11;
+using namespace smallworld;
+
+namespace {
+
+engine::ClusteringKind clusteringNamed(const std::string& name) {
+    if (name == "average" || name == "local") {
+        return engine::ClusteringKind::AverageLocal;
+    }
+    if (name == "transitivity") {
+        return engine::ClusteringKind::Transitivity;
+    }
+    throw py::value_error("clustering is 'average' or 'transitivity', not '" + name + "'");
+}
+
+engine::LatticeOrder orderNamed(const std::string& name) {
+    if (name == "random") {
+        return engine::LatticeOrder::Random;
+    }
+    if (name == "file" || name == "given") {
+        return engine::LatticeOrder::File;
+    }
+    throw py::value_error("lattice_order is 'random' or 'given', not '" + name + "'");
+}
+
+py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, std::uint32_t nodes) {
+    py::dict d;
+    const double n = prepared.graph.nodes;
+    d["nodes"] = prepared.graph.nodes;
+    d["edges"] = prepared.graph.edges.size();
+    d["density"] = 2.0 * static_cast<double>(prepared.graph.edges.size()) / (n * (n - 1.0));
+    d["dropped_nodes"] = nodes - prepared.graph.nodes;
+    const std::pair<const char*, double> numbers[] = {
+        {"clustering", r.clustering},
+        {"path_length", r.pathLength},
+        {"clustering_rand_mean", r.clusteringRandMean},
+        {"clustering_rand_sd", r.clusteringRandSd},
+        {"path_length_rand_mean", r.pathLengthRandMean},
+        {"path_length_rand_sd", r.pathLengthRandSd},
+        {"gamma", r.gamma},
+        {"lambda", r.lambda},
+        {"sigma", r.sigma},
+        {"gamma_se", r.gammaSe},
+        {"lambda_se", r.lambdaSe},
+        {"sigma_se", r.sigmaSe},
+        {"swaps_made_per_edge", r.swapsPerEdge},
+        {"accepted_share", r.acceptedShare},
+        {"lattice_swaps_made_per_edge", r.latticeSwapsPerEdge},
+        {"clustering_latt_mean", r.clusteringLattMean},
+        {"clustering_latt_sd", r.clusteringLattSd},
+        {"clustering_latt_max", r.clusteringLattMax},
+        {"path_length_latt_mean", r.pathLengthLattMean},
+        {"path_length_latt_sd", r.pathLengthLattSd},
+        {"omega", r.omega},
+        {"swi", r.swi},
+    };
+    for (const auto& [name, value] : numbers) {
+        d[name] = value;
+    }
+    d["capped_references"] = r.cappedReferences;
+    return d;
+}
+
+// One network's ratios; ValueError with the command line's reason when the
+// network is refused.
+py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> edges,
+                 std::uint32_t references, std::uint32_t swaps, std::uint64_t seed, const std::string& clustering,
+                 std::uint32_t latticeReferences, std::uint32_t latticeSwaps, const std::string& latticeOrder,
+                 bool largestComponent, unsigned jobs, const std::function<void(std::size_t, std::size_t)>& progress) {
+    if (edges.ndim() != 2 || (edges.shape(1) != 2 && edges.shape(0) != 0)) {
+        throw py::value_error("edges must be an m x 2 array");
+    }
+    std::vector<engine::Edge> list;
+    list.reserve(static_cast<std::size_t>(edges.shape(0)));
+    const auto e = edges.unchecked<2>();
+    for (py::ssize_t k = 0; k < edges.shape(0); ++k) {
+        const std::uint32_t u = e(k, 0);
+        const std::uint32_t v = e(k, 1);
+        if (u >= nodes || v >= nodes) {
+            throw py::value_error("edge (" + std::to_string(u) + ", " + std::to_string(v) + ") names a node beyond " +
+                                  std::to_string(nodes));
+        }
+        list.emplace_back(std::min(u, v), std::max(u, v));
+    }
+    // As the command line holds a graph: its edges in order, each once.
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    engine::ReferenceSettings settings;
+    settings.references = references;
+    settings.swapsPerEdge = swaps;
+    settings.seed = seed;
+    settings.clustering = clusteringNamed(clustering);
+    settings.latticeReferences = latticeReferences;
+    settings.latticeSwapsPerEdge = latticeSwaps;
+    settings.latticeOrder = orderNamed(latticeOrder);
+    settings.largestComponent = largestComponent;
+    settings.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : jobs;
+    std::atomic<bool> stop{false};
+    settings.stop = &stop;
+    engine::Prepared prepared = engine::prepareNetwork(engine::makeGraph(nodes, list), settings);
+    if (!prepared.ok) {
+        throw py::value_error(prepared.reason);
+    }
+    std::atomic<std::size_t> done{0};
+    const std::size_t total = std::size_t{references} + latticeReferences;
+    std::exception_ptr failure;
+    engine::Ratios ratios;
+    {
+        py::gil_scoped_release unlocked;
+        std::thread worker([&] {
+            try {
+                ratios = engine::computeRatios(prepared.graph, settings,
+                                               [&](std::size_t finished, std::size_t) { done = finished; });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = total + 1;  // the end
+        });
+        std::size_t shown = 0;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::size_t now = done.load();
+            py::gil_scoped_acquire locked;
+            if (PyErr_CheckSignals() != 0) {
+                stop = true;
+                {
+                    py::gil_scoped_release waiting;
+                    worker.join();
+                }
+                throw py::error_already_set();
+            }
+            if (progress && now != shown && now <= total) {
+                progress(now, total);
+                shown = now;
+            }
+            if (now > total) {
+                break;
+            }
+        }
+        worker.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (progress) {
+        progress(total, total);
+    }
+    return asDict(prepared, ratios, nodes);
+}
+
+// The edges of a square weight matrix under the command line's rules, cell by
+// cell in row order as the command line reads a matrix file: (nodes, edges,
+// ties at a density's cutoff).
+py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcecast> matrix, const std::string& rule,
+                      double value, bool absolute, bool rowOrderTies) {
+    if (matrix.ndim() != 2 || matrix.shape(0) != matrix.shape(1)) {
+        throw py::value_error("not a square matrix");
+    }
+    ratios::EdgeRule edgeRule;
+    edgeRule.kind = rule == "density"     ? ratios::EdgeRule::Kind::Density
+                    : rule == "threshold" ? ratios::EdgeRule::Kind::Threshold
+                                          : ratios::EdgeRule::Kind::NonZero;
+    edgeRule.value = value;
+    edgeRule.absolute = absolute;
+    edgeRule.rowOrderTies = rowOrderTies;
+    const auto n = static_cast<std::uint32_t>(matrix.shape(0));
+    const auto cells = matrix.unchecked<2>();
+    ratios::MatrixBuilder builder = ratios::startMatrix(n, edgeRule);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const std::string problem = ratios::addCell(builder, i, j, cells(i, j));
+            if (!problem.empty()) {
+                throw py::value_error(problem == "a NaN weight"
+                                          ? "row " + std::to_string(i + 1) + ", column " + std::to_string(j + 1) +
+                                                ": a NaN weight"
+                                          : problem);
+            }
+        }
+    }
+    ratios::GraphRead read;
+    ratios::finishMatrix(builder, read);
+    py::array_t<std::uint32_t> edges({static_cast<py::ssize_t>(read.graph.edges.size()), py::ssize_t{2}});
+    auto out = edges.mutable_unchecked<2>();
+    for (std::size_t k = 0; k < read.graph.edges.size(); ++k) {
+        out(static_cast<py::ssize_t>(k), 0) = read.graph.edges[k].first;
+        out(static_cast<py::ssize_t>(k), 1) = read.graph.edges[k].second;
+    }
+    return py::make_tuple(n, edges, read.densityTies);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_smallworld, m) {
+    m.doc() = "The smallworld engine: one network's small-world ratios.";
+    m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("references"), py::arg("swaps"),
+          py::arg("seed"), py::arg("clustering"), py::arg("lattice_references"), py::arg("lattice_swaps"),
+          py::arg("lattice_order"), py::arg("largest_component"), py::arg("jobs"), py::arg("progress"));
+    m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
+          py::arg("row_order_ties"));
+}
