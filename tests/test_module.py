@@ -1,0 +1,185 @@
+"""The Python module: the program's numbers, networkx's definitions, every
+input kind, refusals, interruption and threads. Run by tools/test-all with
+PYTHONPATH at the module's build (SMALLWORLD_RATIOS names the program)."""
+import math
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import networkx as nx
+import numpy as np
+import pytest
+
+import smallworld
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RATIOS = os.environ.get("SMALLWORLD_RATIOS", os.path.join(ROOT, "build", "default", "smallworld-ratios"))
+
+
+def same(a, b):
+    """Two results alike, NaN alike."""
+    return a.keys() == b.keys() and all(
+        a[k] == b[k] or (isinstance(a[k], float) and math.isnan(a[k]) and math.isnan(b[k])) for k in a)
+
+
+def read_table(path):
+    with open(path) as f:
+        lines = f.read().splitlines()
+    heads = lines[0].split("\t")
+    return {row.split("\t")[1]: dict(zip(heads, row.split("\t"))) for row in lines[1:]}
+
+
+def test_the_programs_numbers_bit_for_bit():
+    """The bundled connectomes at a density, with lattices: every number of
+    the program's table row, exactly."""
+    graphs = os.path.join(ROOT, "examples", "graphs")
+    with tempfile.TemporaryDirectory() as root:
+        data = os.path.join(root, "graphs")
+        os.mkdir(data)
+        for name in sorted(os.listdir(graphs)):
+            with open(os.path.join(graphs, name)) as src, open(os.path.join(data, name), "w") as dst:
+                dst.write(src.read())
+        table = os.path.join(root, "t.tsv")
+        subprocess.run([RATIOS, "--density", "0.2", "--references", "20", "--lattice-references", "3", "--seed", "7",
+                        "--table", table, data], check=True, capture_output=True)
+        rows = read_table(table)
+        for network, row in rows.items():
+            matrix = np.loadtxt(os.path.join(graphs, network + "_graph.txt"))
+            ours = smallworld.ratios(matrix, density=0.2, references=20, lattice_references=3, seed=7).as_dict()
+            for column, text in row.items():
+                if column in ("directory", "network", "edge_rule", "format", "version", "sweep_value") or text == "":
+                    continue
+                value = ours[column]
+                if isinstance(value, str):
+                    assert value == text, (network, column)
+                else:
+                    assert float(text) == value, (network, column, text, value)
+
+
+def test_c_and_l_are_networkxs():
+    for G in (nx.karate_club_graph(), nx.connected_watts_strogatz_graph(60, 6, 0.2, seed=2),
+              nx.barabasi_albert_graph(80, 2, seed=3)):
+        G = nx.Graph(G)
+        for clustering, oracle in (("average", nx.average_clustering), ("transitivity", nx.transitivity)):
+            r = smallworld.ratios(G, references=2, swaps=1, clustering=clustering)
+            assert math.isclose(r.clustering, oracle(G), rel_tol=1e-12)
+            assert math.isclose(r.path_length, nx.average_shortest_path_length(G), rel_tol=1e-12)
+
+
+def test_sigma_agrees_with_networkx():
+    """Means over seeds within a few standard errors of networkx's."""
+    G = nx.connected_watts_strogatz_graph(30, 4, 0.1, seed=5)
+    ours = [smallworld.sigma(G, niter=10, nrand=10, seed=s) for s in range(40)]
+    theirs = [nx.sigma(G, niter=10, nrand=10, seed=s) for s in range(8)]
+    error = math.sqrt(np.var(ours, ddof=1) / len(ours) + np.var(theirs, ddof=1) / len(theirs))
+    assert abs(np.mean(ours) - np.mean(theirs)) <= 4 * error, (np.mean(ours), np.mean(theirs), error)
+
+
+def test_omegas_random_part_agrees_with_networkx_and_its_lattices_are_more_ordered():
+    """omega = L_r / L - C / C_l: L_r / L as networkx's; C_l at least as
+    high as networkx's lattices reach (theirs give up early, see omega's
+    docstring), so our omega is not below theirs beyond noise."""
+    G = nx.connected_watts_strogatz_graph(30, 4, 0.3, seed=6)
+    L = nx.average_shortest_path_length(G)
+    ours = [smallworld.ratios(G, references=10, swaps=10, lattice_references=10, lattice_swaps=5,
+                              lattice_order="given", seed=s) for s in range(10)]
+    lr = [nx.average_shortest_path_length(nx.random_reference(G, niter=10, seed=s)) for s in range(30)]
+    ours_lr = [r.path_length_rand_mean for r in ours]
+    error = math.sqrt(np.var(ours_lr, ddof=1) / len(ours_lr) + np.var(lr, ddof=1) / len(lr) / 10)
+    assert abs(np.mean(ours_lr) - np.mean(lr)) <= 4 * error + 1e-9
+    nx_cl = max(nx.average_clustering(nx.lattice_reference(G, niter=5, seed=s)) for s in range(5))
+    assert min(r.clustering_latt_max for r in ours) >= min(nx_cl, nx.average_clustering(G))
+    assert all(-1.5 < r.omega < 1.5 for r in ours)
+    assert smallworld.omega(G, seed=1) == smallworld.omega(G, seed=1)
+
+
+def test_every_input_kind_is_the_same_graph():
+    G = nx.connected_watts_strogatz_graph(40, 6, 0.2, seed=4)
+    G = nx.convert_node_labels_to_integers(G)
+    expected = smallworld.ratios(G, references=5).as_dict()
+    import igraph
+    import scipy.sparse
+    A = nx.to_numpy_array(G, nodelist=range(40))
+    kinds = {
+        "numpy matrix": A,
+        "scipy sparse": scipy.sparse.csr_matrix(A),
+        "igraph": igraph.Graph.from_networkx(G),
+        "edge array": np.array(list(G.edges()), dtype=np.int64),
+        "relabelled networkx": nx.relabel_nodes(G, {k: f"n{k}" for k in G}),
+    }
+    for kind, graph in kinds.items():
+        assert same(smallworld.ratios(graph, references=5).as_dict(), expected), kind
+    weighted = A * np.arange(1, 41)[:, None] * np.arange(1, 41)[None, :]
+    assert len(smallworld.graph_edges(weighted, density=0.1)[1]) == round(0.1 * 40 * 39 / 2)
+    assert len(smallworld.graph_edges(weighted, threshold=500)[1]) == int((np.triu(weighted, 1) > 500).sum())
+    assert len(smallworld.graph_edges(-weighted, threshold=500, absolute=True)[1]) == int(
+        (np.triu(weighted, 1) > 500).sum())
+
+
+@pytest.mark.parametrize("graph, reason", [
+    (nx.DiGraph([(0, 1), (1, 2), (2, 3), (3, 0)]), "directed"),
+    (nx.MultiGraph([(0, 1), (0, 1), (1, 2), (2, 3)]), "multigraph"),
+    (nx.Graph([(0, 0), (0, 1), (1, 2), (2, 3), (3, 0)]), "self-loop"),
+    (nx.Graph([(0, 1), (1, 2), (2, 0), (3, 4), (4, 5), (5, 3)]), "disconnected: 2 components"),
+    (nx.star_graph(6), "no random reference"),
+    (np.array([[0, 1, np.nan], [1, 0, 1], [np.nan, 1, 0]]), "row 1, column 3: a NaN weight"),
+    (np.ones((3, 4)), "not a square matrix"),
+])
+def test_refusals_are_value_errors_with_the_programs_reasons(graph, reason):
+    with pytest.raises(ValueError, match=reason):
+        smallworld.ratios(graph, references=2)
+
+
+def test_ctrl_c_stops_a_long_call_within_a_second():
+    script = ("import smallworld, networkx as nx, time, sys\n"
+              "G = nx.connected_watts_strogatz_graph(3000, 10, 0.1, seed=1)\n"
+              "print('start', flush=True)\n"
+              "try:\n"
+              "    smallworld.ratios(G, references=1000, jobs=2)\n"
+              "except KeyboardInterrupt:\n"
+              "    print('interrupted', flush=True)\n")
+    process = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True,
+                               env=dict(os.environ))
+    assert process.stdout.readline().strip() == "start"
+    time.sleep(1.0)
+    sent = time.monotonic()
+    process.send_signal(signal.SIGINT)
+    out, _ = process.communicate(timeout=30)
+    assert "interrupted" in out
+    assert time.monotonic() - sent < 1.5
+    assert process.returncode == 0
+
+
+def test_two_threads_at_once_give_what_one_after_the_other_gives():
+    graphs = [nx.connected_watts_strogatz_graph(60, 6, 0.1, seed=s) for s in range(2)]
+    alone = [smallworld.ratios(g, references=30, jobs=1).as_dict() for g in graphs]
+    together = [None, None]
+
+    def run(k):
+        together[k] = smallworld.ratios(graphs[k], references=30, jobs=1).as_dict()
+
+    threads = [threading.Thread(target=run, args=(k,)) for k in range(2)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert all(same(a, b) for a, b in zip(together, alone))
+
+
+def test_a_study_is_a_table_with_a_row_per_network_and_value():
+    rng = np.random.default_rng(3)
+    stack = []
+    for s in range(3):
+        w = nx.to_numpy_array(nx.connected_watts_strogatz_graph(30, 8, 0.2, seed=s)) * rng.uniform(0.5, 1, (30, 30))
+        stack.append(np.triu(w, 1) + np.triu(w, 1).T)
+    table = smallworld.study(np.array(stack), density="0.1:0.3:0.1", references=5, largest_component=True)
+    assert len(table) == 9
+    assert list(table["network"][:3]) == ["0", "0", "0"]
+    assert list(table["sweep_value"][:3]) == [0.1, 0.2, 0.3]
+    assert (table["status"] == "ok").all()
+    figure = smallworld.plot_sweep(table)
+    assert len(figure.axes) == 3  # sigma, gamma, lambda: no omega without lattices
