@@ -518,6 +518,9 @@ TEST(Ratios, TooFewFileDescriptorsStopTheRunBeforeItStarts) {
     if (toolSeparator() != '/') {
         GTEST_SKIP() << "descriptor limits are the Linux program's";
     }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
     Workspace w;
     writeFile(w.data / "n_graph.txt", ringMatrix(10));
     ToolSetup setup;
