@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "engine/clustering.h"
@@ -162,4 +163,16 @@ TEST(NetworkRatios, OmegaAndSwiAreTheirDefinitions) {
             EXPECT_EQ(r.pathLengthLattMean, r.pathLength);
         }
     }
+}
+
+// A caller that stops the work gets Stopped, not numbers of references
+// left half made.
+TEST(NetworkRatios, StoppedWorkThrows) {
+    std::atomic<bool> stop{true};
+    ReferenceSettings settings;
+    settings.references = 50;
+    settings.stop = &stop;
+    EXPECT_THROW(computeRatios(ringLattice(30, 3), settings, [](std::size_t, std::size_t) {}), Stopped);
+    stop = false;
+    EXPECT_NO_THROW(computeRatios(ringLattice(30, 3), settings, [](std::size_t, std::size_t) {}));
 }
