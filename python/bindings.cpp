@@ -130,19 +130,22 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     engine::Ratios ratios;
     {
         py::gil_scoped_release unlocked;
+        std::promise<void> finished;
+        std::future<void> end = finished.get_future();
         std::thread worker([&] {
             try {
                 ratios = engine::computeRatios(prepared.graph, settings,
-                                               [&](std::size_t finished, std::size_t) { done = finished; });
+                                               [&](std::size_t count, std::size_t) { done = count; });
             } catch (...) {
                 failure = std::current_exception();
             }
-            done = total + 1;  // the end
+            finished.set_value();
         });
         std::size_t shown = 0;
         for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const std::size_t now = done.load();
+            // Back as soon as the work ends, else every 50 ms.
+            const bool over = end.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready;
+            const std::size_t now = over ? total + 1 : done.load();
             py::gil_scoped_acquire locked;
             if (PyErr_CheckSignals() != 0) {
                 stop = true;
