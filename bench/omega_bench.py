@@ -11,11 +11,10 @@ Prints
   10 lattice references a network, -j 2.
 
 Usage: omega_bench.py SMALLWORLD_RATIOS [--skip-networkx]
-Needs Debian's python3-networkx and python3-numpy (run with /usr/bin/python3).
+Needs Debian's python3-networkx, python3-igraph and python3-numpy (run with /usr/bin/python3).
 """
 import argparse
 import os
-import resource
 import subprocess
 import tempfile
 import time
@@ -23,10 +22,7 @@ import time
 import networkx as nx
 import numpy as np
 
-
-def children_cpu():
-    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return usage.ru_utime + usage.ru_stime
+from ratios_bench import children_cpu
 
 
 def ours_per_lattice(tool, g, lattices, directory):
