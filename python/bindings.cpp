@@ -13,6 +13,7 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,13 +88,17 @@ py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, std::
 // One network's ratios; ValueError with the command line's reason when the
 // network is refused.
 py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> edges,
-                 std::uint32_t references, std::uint32_t swaps, std::uint64_t seed, const std::string& clustering,
+                 const std::optional<py::array_t<double, py::array::c_style | py::array::forcecast>>& weights,
+                 const std::string& length, std::uint32_t references, std::uint32_t swaps, std::uint64_t seed, const std::string& clustering,
                  std::uint32_t latticeReferences, std::uint32_t latticeSwaps, const std::string& latticeOrder,
                  bool largestComponent, unsigned jobs, const std::function<void(std::size_t, std::size_t)>& progress) {
     if (edges.ndim() != 2 || (edges.shape(1) != 2 && edges.shape(0) != 0)) {
         throw py::value_error("edges must be an m x 2 array");
     }
-    std::vector<engine::Edge> list;
+    if (weights && weights->size() != edges.shape(0)) {
+        throw py::value_error("a weight for each edge");
+    }
+    std::vector<std::pair<engine::Edge, double>> list;
     list.reserve(static_cast<std::size_t>(edges.shape(0)));
     const auto e = edges.unchecked<2>();
     for (py::ssize_t k = 0; k < edges.shape(0); ++k) {
@@ -103,11 +108,30 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
             throw py::value_error("edge (" + std::to_string(u) + ", " + std::to_string(v) + ") names a node beyond " +
                                   std::to_string(nodes));
         }
-        list.emplace_back(std::min(u, v), std::max(u, v));
+        list.emplace_back(engine::Edge{std::min(u, v), std::max(u, v)}, weights ? weights->at(k) : 1.0);
     }
-    // As the command line holds a graph: its edges in order, each once.
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
+    // As the command line holds a graph: its edges in order, each once with
+    // its first weight.
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    list.erase(std::unique(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               list.end());
+    std::vector<engine::Edge> edgeList(list.size());
+    std::vector<double> weightList(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        edgeList[k] = list[k].first;
+        weightList[k] = list[k].second;
+    }
+    const bool weighted = weights.has_value();
+    if (weighted) {
+        const bool negLog = length == "neglog";
+        for (const double w : weightList) {
+            if (!(w > 0) || (negLog && w > 1)) {
+                throw py::value_error("a weight of " + py::str(py::float_(w)).cast<std::string>() +
+                                      (w > 0 ? ": length='neglog' takes weights in (0, 1]"
+                                             : ": weighted measures take positive weights (absolute=True uses |w|)"));
+            }
+        }
+    }
     engine::ReferenceSettings settings;
     settings.references = references;
     settings.swapsPerEdge = swaps;
@@ -117,10 +141,19 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.latticeSwapsPerEdge = latticeSwaps;
     settings.latticeOrder = orderNamed(latticeOrder);
     settings.largestComponent = largestComponent;
+    settings.weighted = weighted;
+    if (length != "inverse" && length != "neglog") {
+        throw py::value_error("length is 'inverse' or 'neglog', not '" + length + "'");
+    }
+    settings.length = length == "neglog" ? engine::LengthKind::NegLog : engine::LengthKind::Inverse;
     settings.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : jobs;
     std::atomic<bool> stop{false};
     settings.stop = &stop;
-    engine::Prepared prepared = engine::prepareNetwork(engine::makeGraph(nodes, list), settings);
+    engine::Graph graph = engine::makeGraph(nodes, edgeList);
+    if (weighted) {
+        graph.weights = std::move(weightList);
+    }
+    engine::Prepared prepared = engine::prepareNetwork(std::move(graph), settings);
     if (!prepared.ok) {
         throw py::value_error(prepared.reason);
     }
@@ -191,6 +224,7 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
     edgeRule.rowOrderTies = rowOrderTies;
     const auto n = static_cast<std::uint32_t>(matrix.shape(0));
     const auto cells = matrix.unchecked<2>();
+    edgeRule.candidatesOnly = true;  // the weights of the edges kept, too
     ratios::MatrixBuilder builder = ratios::startMatrix(n, edgeRule);
     for (std::uint32_t i = 0; i < n; ++i) {
         for (std::uint32_t j = 0; j < n; ++j) {
@@ -205,20 +239,26 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
     }
     ratios::GraphRead read;
     ratios::finishMatrix(builder, read);
-    py::array_t<std::uint32_t> edges({static_cast<py::ssize_t>(read.graph.edges.size()), py::ssize_t{2}});
+    std::size_t ties = 0;
+    const engine::Graph graph = ratios::graphAtValue(read, edgeRule, value, ties);
+    py::array_t<std::uint32_t> edges({static_cast<py::ssize_t>(graph.edges.size()), py::ssize_t{2}});
+    py::array_t<double> weights(static_cast<py::ssize_t>(graph.edges.size()));
     auto out = edges.mutable_unchecked<2>();
-    for (std::size_t k = 0; k < read.graph.edges.size(); ++k) {
-        out(static_cast<py::ssize_t>(k), 0) = read.graph.edges[k].first;
-        out(static_cast<py::ssize_t>(k), 1) = read.graph.edges[k].second;
+    auto outWeights = weights.mutable_unchecked<1>();
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+        out(static_cast<py::ssize_t>(k), 0) = graph.edges[k].first;
+        out(static_cast<py::ssize_t>(k), 1) = graph.edges[k].second;
+        outWeights(static_cast<py::ssize_t>(k)) = graph.weights[k];
     }
-    return py::make_tuple(n, edges, read.densityTies);
+    return py::make_tuple(n, edges, weights, ties);
 }
 
 }  // namespace
 
 PYBIND11_MODULE(_smallworld, m) {
     m.doc() = "The smallworld engine: one network's small-world ratios.";
-    m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("references"), py::arg("swaps"),
+    m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("weights"), py::arg("length"),
+          py::arg("references"), py::arg("swaps"),
           py::arg("seed"), py::arg("clustering"), py::arg("lattice_references"), py::arg("lattice_swaps"),
           py::arg("lattice_order"), py::arg("largest_component"), py::arg("jobs"), py::arg("progress"));
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),

@@ -9,6 +9,9 @@
 
 #include "engine/clustering.h"
 #include "engine/graph.h"
+#include "engine/random.h"
+#include "engine/rewire.h"
+#include "engine/weighted.h"
 #include "engine_graphs.h"
 
 using namespace smallworld::engine;
@@ -175,4 +178,44 @@ TEST(NetworkRatios, StoppedWorkThrows) {
     EXPECT_THROW(computeRatios(ringLattice(30, 3), settings, [](std::size_t, std::size_t) {}), Stopped);
     stop = false;
     EXPECT_NO_THROW(computeRatios(ringLattice(30, 3), settings, [](std::size_t, std::size_t) {}));
+}
+
+// Weighted C and L by hand: a triangle 0-1-2 of weights 1, 1/8, 1 (so its
+// geometric mean is 1/2) and a tail 2-3 of weight 1/2.
+TEST(NetworkRatios, WeightedMeasuresByHand) {
+    Graph g = makeGraph(4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}});
+    g.weights = {1.0, 0.125, 1.0, 0.5};
+    // Nodes 0 and 1: one triangle, k = 2: 1/2 each; node 2: k = 3, 2 x 1/2 /
+    // 6 = 1/6; node 3: 0.
+    EXPECT_DOUBLE_EQ(weightedClustering(g), (0.5 + 0.5 + 1.0 / 6.0) / 4.0);
+    // Lengths 1/w: 0-1 1, 0-2 8 (or 0-1-2: 2), 1-2 1, 2-3 2. Distances: 01 1,
+    // 02 2, 03 4, 12 1, 13 3, 23 2: 13, twice over 12 ordered pairs.
+    EXPECT_DOUBLE_EQ(weightedPathLength(g, LengthKind::Inverse), 26.0 / 12.0);
+    // Lengths -log w: 0, log 8, 0, log 2: 01 0, 02 0, 03 log 2, 12 0, 13 log 2, 23 log 2.
+    EXPECT_DOUBLE_EQ(weightedPathLength(g, LengthKind::NegLog), 6.0 * std::log(2.0) / 12.0);
+}
+
+// A weighted reference's swaps carry each edge's weight: the weights stay
+// in their slots of the edge list, so every weight is kept and the edges
+// that hold them change.
+TEST(NetworkRatios, WeightedReferencesCarryTheirWeights) {
+    Graph g = ringLattice(30, 3);
+    for (std::size_t k = 0; k < g.edges.size(); ++k) {
+        g.weights.push_back(1.0 + static_cast<double>(k % 7));
+    }
+    const std::vector<Edge> before = g.edges;
+    RandomStream random = referenceStream(1, "weighted", 0);
+    Graph reference = g;
+    rewire(reference, 5 * g.edges.size(), 5000 * g.edges.size(), random);
+    EXPECT_EQ(reference.weights, g.weights);
+    EXPECT_NE(reference.edges, before);
+    ReferenceSettings settings;
+    settings.references = 3;
+    settings.weighted = true;
+    const Ratios r = computeRatios(g, settings, [](std::size_t, std::size_t) {});
+    EXPECT_EQ(r.clustering, weightedClustering(g));
+    EXPECT_EQ(r.gamma, r.clustering / r.clusteringRandMean);
+    settings.weighted = false;
+    EXPECT_EQ(computeRatios(g, settings, [](std::size_t, std::size_t) {}).swapsPerEdge, r.swapsPerEdge)
+        << "the same swaps as the binary analysis";
 }

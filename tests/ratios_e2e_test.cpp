@@ -50,12 +50,12 @@ const std::string kHeader =
     "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
     "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tlattice_references\tlattice_swaps_per_edge\t"
     "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\tclustering_latt_max\t"
-    "path_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tsweep_value\tstatus\n";
+    "path_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tsweep_value\tmeasures\tstatus\n";
 
 // The table's columns by name.
 enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kRule = 23,
               kTies = 26, kLatticeReferences = 27, kLatticeSwapsMade = 29, kLatticeOrder = 30, kClusteringLattMean = 31,
-              kClusteringLattMax = 33, kPathLengthLattMean = 34, kOmega = 36, kSwi = 37, kSweepValue = 38, kStatus = 39 };
+              kClusteringLattMax = 33, kPathLengthLattMean = 34, kOmega = 36, kSwi = 37, kSweepValue = 38, kMeasures = 39, kStatus = 40 };
 
 }  // namespace
 
@@ -657,6 +657,40 @@ TEST(Ratios, FilesGoWhereTheyAreAsked) {
     EXPECT_EQ(w.run({"--output-dir", "nowhere", "data"}).status, 1);
 }
 
+// --weighted measures the weights, refuses those it cannot measure, and
+// says which measures a row holds.
+TEST(Ratios, WeightedAnalysesMeasureTheWeights) {
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", "a b 0.9\nb c 0.5\nc d 0.8\nd a 0.3\na c 0.6\nd e 0.7\ne a 0.4\nb e 0.2\n");
+    const std::vector<std::string> common = {"--format", "edges", "--references", "3", "--table", "-"};
+    const auto rowOf = [&](std::vector<std::string> args) {
+        args.insert(args.end(), common.begin(), common.end());
+        args.push_back("data");
+        const ToolRun run = w.run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return tableRows(run.out).at(0);
+    };
+    const std::string binary = rowOf({});
+    const std::string weighted = rowOf({"--weighted"});
+    EXPECT_EQ(field(binary, kMeasures), "binary");
+    EXPECT_EQ(field(weighted, kMeasures), "weighted inverse");
+    EXPECT_EQ(field(rowOf({"--weighted", "--length", "neglog"}), kMeasures), "weighted neglog");
+    EXPECT_NE(field(weighted, 5), field(binary, 5));
+    EXPECT_EQ(readFile(w.data / "n_gamma.txt"), field(rowOf({"--weighted"}), kGamma) + "\n");
+
+    writeFile(w.data / "n_graph.txt", "a b 0.9\nb c -0.5\nc d 0.8\nd a 0.3\na c 0.6\nd e 0.7\ne a 0.4\nb e 0.2\n");
+    std::vector<std::string> args = {"--weighted"};
+    args.insert(args.end(), common.begin(), common.end());
+    args.push_back("data");
+    const ToolRun negative = w.run(args);
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_NE(negative.err.find("a weight of -0.5: weighted measures take positive weights (--absolute uses |w|)"),
+              std::string::npos)
+        << negative.err;
+    EXPECT_EQ(field(rowOf({"--weighted", "--absolute"}), kStatus), "ok");
+    EXPECT_EQ(w.run({"--length", "neglog", "data"}).status, 1) << "--length without --weighted";
+}
+
 // A name whose gamma file's name fits and whose lambda file's does not is
 // refused before anything is written.
 TEST(Ratios, OutputNamesThatCannotBeMadeRefuseTheirNetwork) {
@@ -763,7 +797,7 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
     ASSERT_EQ(otherSeed.status, 0);
     writeFile(split.root.path / "sigma.tsv", "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\nd\ta\t1\t2\t2\tok\n");
     const std::pair<std::vector<std::string>, std::string> refused[] = {
-        {{"s1.tsv", "cut.tsv"}, "fields, not 40"},
+        {{"s1.tsv", "cut.tsv"}, "fields, not 41"},
         {{"s1.tsv", "seed7.tsv"}, "seed 7 where the first row has 1: not shards of one run"},
         {{"sigma.tsv"}, "is not a table of smallworld-ratios"},
     };

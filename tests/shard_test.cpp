@@ -8,10 +8,10 @@ using namespace smallworld::ratios;
 namespace {
 
 const std::string kHeading = "directory\tnetwork\tgamma\treferences\tswaps_per_edge\tseed\tclustering_kind\t"
-                             "edge_rule\tformat\tversion\tlattice_references\tlattice_swaps_per_edge\tlattice_order\tstatus\n";
+                             "edge_rule\tformat\tversion\tlattice_references\tlattice_swaps_per_edge\tlattice_order\tmeasures\tstatus\n";
 
 std::string row(const std::string& directory, const std::string& network, const std::string& seed = "1") {
-    return directory + '\t' + network + "\t1.5\t20\t10\t" + seed + "\tlocal\tnonzero\tmatrix\t1.0\t0\t5\trandom\tok\n";
+    return directory + '\t' + network + "\t1.5\t20\t10\t" + seed + "\tlocal\tnonzero\tmatrix\t1.0\t0\t5\trandom\tbinary\tok\n";
 }
 
 }  // namespace
@@ -36,10 +36,10 @@ TEST(MergeTables, RowsComeInOneRunsOrder) {
 TEST(MergeTables, ASweepsRowsComeByValue) {
     const std::string heading = "directory\tnetwork\treferences\tswaps_per_edge\tseed\tclustering_kind\tedge_rule\t"
                                 "format\tversion\tlattice_references\tlattice_swaps_per_edge\tlattice_order\t"
-                                "sweep_value\tstatus\n";
+                                "sweep_value\tmeasures\tstatus\n";
     const auto at = [](const std::string& network, const std::string& value) {
         return "d\t" + network + "\t20\t10\t1\tlocal\tdensity 0.05:0.5:0.05 column\tmatrix\t1.0\t0\t5\trandom\t" +
-               value + "\tok\n";
+               value + "\tbinary\tok\n";
     };
     std::string merged;
     std::string reason;
@@ -57,7 +57,7 @@ TEST(MergeTables, TablesOfOtherRunsAreRefused) {
     renamed.replace(renamed.find("status"), 6, "Status");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{kHeading + row("d", "a"), renamed + row("d", "b")}, "table 2 has other columns than table 1"},
-        {{kHeading + row("d", "a"), kHeading + "d\tb\t1.5\n"}, "table 2: the row of b has 3 fields, not 14"},
+        {{kHeading + row("d", "a"), kHeading + "d\tb\t1.5\n"}, "table 2: the row of b has 3 fields, not 15"},
         {{kHeading + row("d", "a"), kHeading + row("d", "b", "7")},
          "table 2: seed 7 where the first row has 1: not shards of one run"},
         {{kHeading + row("d", "a"), kHeading + row("d", "a")}, "network a of d is in two tables"},

@@ -44,20 +44,27 @@ def test_the_programs_numbers_bit_for_bit():
             with open(os.path.join(graphs, name)) as src, open(os.path.join(data, name), "w") as dst:
                 dst.write(src.read())
         table = os.path.join(root, "t.tsv")
-        subprocess.run([RATIOS, "--density", "0.2", "--references", "20", "--lattice-references", "3", "--seed", "7",
-                        "--table", table, data], check=True, capture_output=True)
-        rows = read_table(table)
-        for network, row in rows.items():
-            matrix = np.loadtxt(os.path.join(graphs, network + "_graph.txt"))
-            ours = smallworld.ratios(matrix, density=0.2, references=20, lattice_references=3, seed=7).as_dict()
-            for column, text in row.items():
-                if column in ("directory", "network", "edge_rule", "format", "version", "sweep_value") or text == "":
-                    continue
-                value = ours[column]
-                if isinstance(value, str):
-                    assert value == text, (network, column)
-                else:
-                    assert float(text) == value, (network, column, text, value)
+        for weighted in (False, True):
+            subprocess.run([RATIOS] + (["--weighted"] if weighted else []) +
+                           ["--density", "0.2", "--references", "20", "--lattice-references", "3", "--seed", "7",
+                            "--table", table, data], check=True, capture_output=True)
+            compare(read_table(table), graphs, dict(density=0.2, references=20, lattice_references=3, seed=7,
+                                                    weighted=weighted))
+
+
+def compare(rows, graphs, settings):
+    """Every number and setting of the program's rows, as the module has it."""
+    for network, row in rows.items():
+        matrix = np.loadtxt(os.path.join(graphs, network + "_graph.txt"))
+        ours = smallworld.ratios(matrix, **settings).as_dict()
+        for column, text in row.items():
+            if column in ("directory", "network", "edge_rule", "format", "version", "sweep_value") or text == "":
+                continue
+            value = ours[column]
+            if isinstance(value, str):
+                assert value == text, (network, column)
+            else:
+                assert float(text) == value, (network, column, text, value)
 
 
 def test_c_and_l_are_networkxs():
@@ -95,6 +102,37 @@ def test_omegas_random_part_agrees_with_networkx_and_its_lattices_are_more_order
     assert min(r.clustering_latt_max for r in ours) >= min(nx_cl, nx.average_clustering(G))
     assert all(-1.5 < r.omega < 1.5 for r in ours)
     assert smallworld.omega(G, seed=1) == smallworld.omega(G, seed=1)
+
+
+def test_weighted_c_and_l_are_networkxs():
+    """Onnela's clustering and shortest paths of lengths 1/w and -log w, as
+    networkx computes them, to 1e-12."""
+    rng = np.random.default_rng(8)
+    for G in (nx.karate_club_graph(), nx.connected_watts_strogatz_graph(60, 6, 0.2, seed=2)):
+        G = nx.Graph(G)
+        for u, v in G.edges():
+            G[u][v]["weight"] = float(rng.uniform(0.05, 1.0))
+            G[u][v]["inverse"] = 1 / G[u][v]["weight"]
+            G[u][v]["neglog"] = -math.log(G[u][v]["weight"])
+        c = sum(nx.clustering(G, weight="weight").values()) / len(G)
+        for length in ("inverse", "neglog"):
+            r = smallworld.ratios(G, references=2, swaps=1, weighted=True, length=length)
+            assert math.isclose(r.clustering, c, rel_tol=1e-12)
+            assert math.isclose(r.path_length, nx.average_shortest_path_length(G, weight=length), rel_tol=1e-12)
+            assert r.measures == "weighted " + length
+        # The references keep the weights: their C_w and L_w are of the same
+        # weights on other edges; the binary numbers of the same references
+        # are the binary analysis's.
+        binary = smallworld.ratios(G, references=5, swaps=5)
+        weighted = smallworld.ratios(G, references=5, swaps=5, weighted=True)
+        assert binary.swaps_made_per_edge == weighted.swaps_made_per_edge == 5
+        assert weighted.clustering_rand_mean != binary.clustering_rand_mean
+    bad = nx.Graph([(0, 1, {"weight": 0.5}), (1, 2, {"weight": -0.5}), (2, 3, {"weight": 0.5}), (3, 0, {"weight": 1})])
+    with pytest.raises(ValueError, match="positive weights"):
+        smallworld.ratios(bad, weighted=True)
+    with pytest.raises(ValueError, match=r"takes weights in \(0, 1\]"):
+        smallworld.ratios(nx.Graph([(0, 1, {"weight": 2}), (1, 2), (2, 3), (3, 0), (0, 2)]), weighted=True,
+                          length="neglog")
 
 
 def test_every_input_kind_is_the_same_graph():

@@ -50,14 +50,17 @@ def _sweep_values(spec):
 
 
 def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_ties="column"):
-    """(nodes, m x 2 edge array, density ties) of a graph as users hold it.
+    """(nodes, m x 2 edge array, the edges' weights, density ties) of a graph
+    as users hold it.
 
     Nodes are numbered as the graph gives them: a networkx graph's node
     order, an igraph graph's vertex ids, a matrix's rows. A weight matrix
     (numpy or scipy) becomes edges by the program's rules, cell by cell in
     row order as the program reads a matrix file: any non-zero weight, the
     weights above threshold, or the strongest density * n(n-1)/2 (ties in the
-    Brain Connectivity Toolbox's column order, or "row").
+    Brain Connectivity Toolbox's column order, or "row"). A networkx or
+    igraph graph's weights are its "weight" attribute (1 where it has none),
+    an edge array's all 1.
     """
     if density is not None and threshold is not None:
         raise ValueError("density and threshold both say which weights are edges: give one")
@@ -79,7 +82,8 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
             matrix = networkx.to_numpy_array(graph, nodelist=list(graph.nodes), weight="weight")
             return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row")
         edges = _np.array([(index[u], index[v]) for u, v in graph.edges()], dtype=_np.uint32).reshape(-1, 2)
-        return len(index), edges, 0
+        weights = _np.array([w for _, _, w in graph.edges(data="weight", default=1.0)], dtype=float)
+        return len(index), edges, _np.abs(weights) if absolute else weights, 0
     if module == "igraph":
         if graph.is_directed():
             raise ValueError("a directed graph: the measures are for undirected networks")
@@ -90,7 +94,9 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
             matrix = _np.array(graph.get_adjacency(attribute="weight" if weights else None).data, dtype=float)
             return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row")
         edges = _np.array(graph.get_edgelist(), dtype=_np.uint32).reshape(-1, 2)
-        return graph.vcount(), edges, 0
+        weights = _np.array(graph.es["weight"] if "weight" in graph.es.attributes() else [1.0] * len(edges),
+                            dtype=float)
+        return graph.vcount(), edges, _np.abs(weights) if absolute else weights, 0
     if module == "scipy":
         graph = graph.toarray()
     array = _np.asarray(graph)
@@ -105,7 +111,7 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
         if len(_np.unique(pairs, axis=0)) != len(pairs):
             raise ValueError("a repeated edge: give each pair of nodes one edge")
         nodes = int(array.max()) + 1 if len(array) else 0
-        return nodes, array.astype(_np.uint32), 0
+        return nodes, array.astype(_np.uint32), _np.ones(len(array)), 0
     if array.ndim != 2 or array.shape[0] != array.shape[1]:
         raise ValueError(f"not a square matrix: {array.shape}")
     return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties == "row")
@@ -147,7 +153,7 @@ def _progress_bar(total, enabled):
 
 def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lattice_references=0,
            lattice_swaps=5, lattice_order="random", largest_component=False, density=None, threshold=None,
-           absolute=False, density_ties="column", jobs=None, progress=False):
+           absolute=False, density_ties="column", weighted=False, length="inverse", jobs=None, progress=False):
     """One network's small-world ratios, as smallworld-ratios computes them.
 
     references random references, each made by swaps x m double-edge swaps
@@ -159,16 +165,22 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
     the program with --seed. jobs threads (None: every core). progress=True
     shows a bar (tqdm) for long calls. Ctrl+C stops the call within about a
     second with KeyboardInterrupt. A network the program refuses raises
-    ValueError with the program's reason.
+    ValueError with the program's reason. weighted=True measures Onnela's
+    weighted clustering and the shortest paths of edge lengths 1/w
+    (length="inverse") or -log w ("neglog"), the references' swaps carrying
+    each edge's weight, as the program's --weighted.
     """
-    nodes, edges, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
-                                     density_ties=density_ties)
+    if weighted and clustering == "transitivity":
+        raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
+    nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
+                                              density_ties=density_ties)
     if seed is None:
         seed = _fresh_seed()
     total = references + lattice_references
     bar, update = _progress_bar(total, progress)
     try:
-        values = _smallworld.compute(nodes, edges, references, swaps, seed, clustering, lattice_references,
+        values = _smallworld.compute(nodes, edges, weights if weighted else None, length, references, swaps, seed,
+                                     clustering, lattice_references,
                                      lattice_swaps, lattice_order, largest_component, jobs or 0, update)
     finally:
         if bar is not None:
@@ -176,7 +188,8 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
     values.update(references=references, swaps_per_edge=swaps, seed=seed,
                   clustering_kind="local" if clustering in ("average", "local") else "transitivity",
                   lattice_references=lattice_references, lattice_swaps_per_edge=lattice_swaps,
-                  lattice_order="file" if lattice_order in ("file", "given") else "random", density_ties=ties)
+                  lattice_order="file" if lattice_order in ("file", "given") else "random", density_ties=ties,
+                  measures=f"weighted {length}" if weighted else "binary")
     finite = all(_np.isfinite(values[k]) for k in ("gamma", "lambda", "sigma"))
     status = "ok" if finite else "not finite"
     if status == "ok" and values["capped_references"] > 0:

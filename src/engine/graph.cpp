@@ -1,6 +1,7 @@
 #include "engine/graph.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace smallworld::engine {
 
@@ -116,12 +117,19 @@ Graph componentGraph(const Graph& g, const Components& components, std::uint32_t
         }
     }
     std::vector<Edge> edges;
-    for (const auto& [u, v] : g.edges) {
+    std::vector<double> weights;
+    for (std::size_t k = 0; k < g.edges.size(); ++k) {
+        const auto [u, v] = g.edges[k];
         if (components.of[u] == component) {
             edges.emplace_back(index[u], index[v]);
+            if (!g.weights.empty()) {
+                weights.push_back(g.weights[k]);
+            }
         }
     }
-    return makeGraph(kept, edges);
+    Graph componentOnly = makeGraph(kept, edges);
+    componentOnly.weights = std::move(weights);
+    return componentOnly;
 }
 
 }  // namespace smallworld::engine

@@ -27,6 +27,7 @@ struct Graph {
     std::vector<std::size_t> offsets;     // sparse: u's neighbours are neighbours[offsets[u], offsets[u + 1])
     std::vector<std::uint32_t> neighbours;
     std::vector<Edge> edges;              // u < v, each edge once
+    std::vector<double> weights;          // weighted analyses: edges[k]'s weight (a swap keeps it with its slot)
 };
 
 // The number of set bits. Without the POPCNT instruction (not in the

@@ -73,8 +73,15 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
 Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                      const std::function<void(std::size_t, std::size_t)>& progress) {
     Ratios ratios;
-    ratios.clustering = clustering(g, settings.clustering);
-    ratios.pathLength = meanPathLength(g, settings.stop);
+    const auto measureC = [&](const Graph& graph) {
+        return settings.weighted ? weightedClustering(graph) : clustering(graph, settings.clustering);
+    };
+    const auto measureL = [&](const Graph& graph) {
+        return settings.weighted ? weightedPathLength(graph, settings.length, settings.stop)
+                                 : meanPathLength(graph, settings.stop);
+    };
+    ratios.clustering = measureC(g);
+    ratios.pathLength = measureL(g);
     const std::size_t count = settings.references;
     const std::size_t lattices = settings.latticeReferences;
     const std::size_t total = count + lattices;
@@ -87,7 +94,8 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     // No more copies at once than cores can work on, and no more than the
     // budget holds: more threads only add memory.
     const std::size_t graphBytes = g.rows.size() * sizeof(std::uint64_t) + g.offsets.size() * sizeof(std::size_t) +
-                                   g.neighbours.size() * sizeof(std::uint32_t) + g.edges.size() * sizeof(Edge) + 1;
+                                   g.neighbours.size() * sizeof(std::uint32_t) + g.edges.size() * sizeof(Edge) +
+                                   g.weights.size() * sizeof(double) + 1;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto affordable = static_cast<unsigned>(std::max<std::size_t>(1, kReferenceBudget / graphBytes));
     const unsigned threads = std::min({settings.threads, cores, affordable});
@@ -112,8 +120,8 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                 rewired[k] = latticise(reference, latticeWanted, latticeWanted * kTrialsPerSwap, position, random,
                                        settings.stop);
             }
-            clusteringRef[k] = clustering(reference, settings.clustering);
-            pathLengthRef[k] = meanPathLength(reference, settings.stop);
+            clusteringRef[k] = measureC(reference);
+            pathLengthRef[k] = measureL(reference);
         },
         [&](std::size_t done) { progress(done, total); }, settings.onHelperStart);
     if (settings.stop != nullptr && settings.stop->load()) {

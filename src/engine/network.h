@@ -10,6 +10,7 @@
 
 #include "engine/clustering.h"
 #include "engine/graph.h"
+#include "engine/weighted.h"
 
 namespace smallworld::engine {
 
@@ -38,6 +39,10 @@ struct ReferenceSettings {
     std::uint32_t latticeReferences = 0;
     std::uint32_t latticeSwapsPerEdge = 5;
     LatticeOrder latticeOrder = LatticeOrder::Random;
+    // Weighted: C and L of the graph's weights (Graph::weights), for the
+    // network and for references whose swaps carry each edge's weight.
+    bool weighted = false;
+    LengthKind length = LengthKind::Inverse;
     std::uint64_t seed = 1;
     unsigned threads = 1;  // at most; fewer where the cores or the budget say so
     bool largestComponent = false;

@@ -168,6 +168,10 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             command.study.read.header = Header::Yes;
             continue;
         }
+        if (argument == "--weighted") {
+            command.study.engine.weighted = true;
+            continue;
+        }
         if (argument == "--no-files") {
             command.study.noFiles = true;
             continue;
@@ -210,7 +214,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                            take("-j") || take("--jobs") || take("--shard") ||
                            take("--delimiter") || take("--labels") || take("--variable") ||
                            take("--density-ties") || take("--lattice-references") || take("--lattice-swaps") ||
-                           take("--lattice-order");
+                           take("--lattice-order") || take("--length");
         if (!known) {
             diagnostics::unknownOption(err, argument);
             return fail();
@@ -308,6 +312,12 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 return fail();
             }
             command.study.engine.latticeSwapsPerEdge = static_cast<std::uint32_t>(whole);
+        } else if (name == "--length") {
+            if (!oneOf(value, {{"inverse", engine::LengthKind::Inverse}, {"neglog", engine::LengthKind::NegLog}},
+                       command.study.engine.length)) {
+                badValue(err, name, "'inverse' or 'neglog'", value);
+                return fail();
+            }
         } else if (name == "--lattice-order") {
             if (!oneOf(value, {{"random", engine::LatticeOrder::Random}, {"file", engine::LatticeOrder::File}},
                        command.study.engine.latticeOrder)) {
@@ -341,6 +351,15 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     }
     if (given.count("--labels") > 0 && command.study.read.format == GraphFormat::EdgeList) {
         return usageError("option '--labels' is for matrices; an edge list's header is --header");
+    }
+    if (command.study.engine.weighted) {
+        if (command.study.engine.clustering == engine::ClusteringKind::Transitivity) {
+            return usageError("option '--clustering transitivity' is for binary graphs; --weighted measures Onnela's "
+                              "clustering");
+        }
+        command.study.read.rule.candidatesOnly = true;  // the weights of the edges kept
+    } else if (given.count("--length") > 0) {
+        return usageError("option '--length' is for weighted analyses (--weighted)");
     }
     if (command.study.outputDir) {
         std::string target;

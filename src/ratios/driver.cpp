@@ -114,6 +114,7 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
         path += " [" + std::to_string(*job.slice) + "]";
     }
     const bool sweep = !job.valueName.empty();
+    const bool candidates = sweep || study.engine.weighted;  // the file read into candidates with their weights
     if (sweep) {
         path += std::string(study.read.rule.kind == EdgeRule::Kind::Density ? " at density " : " at threshold ") +
                 job.valueName;
@@ -132,17 +133,17 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
     // A graph too large for the memory is that network's refusal, not the
     // end of the study.
     try {
-        const bool fresh = !sweep || !last.holds(job);
+        const bool fresh = !candidates || !last.holds(job);
         GraphRead read;
         if (fresh) {
             last.held = false;
             read = readGraph(filePieces(job.directory, job.fileName), study.read, job.slice,
                              os::joinPath(job.directory, job.fileName));
         }
-        if (sweep && fresh) {
+        if (candidates && fresh) {
             last = LastRead{job.directory, job.fileName, job.slice, std::move(read), true};
         }
-        const GraphRead& held = sweep ? last.read : read;
+        const GraphRead& held = candidates ? last.read : read;
         if (!held.ok) {
             if (fresh) {  // once a file
                 diagnostics::report(err, held.cantRead ? "can't read" : "refused",
@@ -151,8 +152,23 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
             prepared.reason = held.cantRead ? "can't read: " + held.reason : held.reason;
             return prepared;
         }
-        if (sweep) {
-            read.graph = graphAtValue(last.read, study.read.rule, job.value, read.densityTies);
+        if (candidates) {
+            read.graph = graphAtValue(last.read, study.read.rule, sweep ? job.value : study.read.rule.value,
+                                      read.densityTies);
+        }
+        if (study.engine.weighted) {
+            // Onnela's clustering and lengths of 1/w or -log w need positive
+            // weights (and -log w weights of at most 1).
+            const bool negLog = study.engine.length == engine::LengthKind::NegLog;
+            const auto bad = std::find_if(read.graph.weights.begin(), read.graph.weights.end(),
+                                          [&](double w) { return !(w > 0) || (negLog && w > 1); });
+            if (bad != read.graph.weights.end()) {
+                prepared.reason = "a weight of " + shortestNumber(*bad) +
+                                  (*bad > 0 ? ": --length neglog takes weights in (0, 1]"
+                                            : ": weighted measures take positive weights (--absolute uses |w|)");
+                diagnostics::report(err, "refused", path, prepared.reason);
+                return prepared;
+            }
         }
         const std::uint32_t nodes = read.graph.nodes;
         if (densityTies != nullptr) {
@@ -272,7 +288,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
         "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tlattice_references\tlattice_swaps_per_edge\t"
         "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\t"
-        "clustering_latt_max\tpath_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tsweep_value\tstatus\n";
+        "clustering_latt_max\tpath_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tsweep_value\tmeasures\tstatus\n";
     // The settings that decide the numbers, for merges to check.
     const EdgeRule& rule = study.read.rule;
     const std::string ruleValue = study.sweep.values.empty() ? shortestNumber(rule.value) : study.sweep.spec;
@@ -287,6 +303,9 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         std::string(study.engine.clustering == engine::ClusteringKind::AverageLocal ? "local" : "transitivity") +
         '\t' + edgeRule + '\t' + (study.read.format == GraphFormat::Matrix ? "matrix" : "edges") + '\t' +
         SMALLWORLD_VERSION + '\t';
+    const std::string measures = !study.engine.weighted                           ? "binary"
+                                 : study.engine.length == engine::LengthKind::Inverse ? "weighted inverse"
+                                                                                   : "weighted neglog";
     for (std::size_t k = 0; k < jobs.size(); ++k) {
         const Outcome& o = outcomes[k];
         const bool known = o.analysed;
@@ -329,7 +348,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
             table += '\t';
             appendTableNumber(table, lattices, value);
         }
-        table += '\t' + jobs[k].valueName + '\t';
+        table += '\t' + jobs[k].valueName + '\t' + measures + '\t';
         appendTableField(table, o.status);
         table += '\n';
     }

@@ -77,6 +77,14 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
 std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candidates,
                                          const std::vector<double>& weights, std::uint32_t nodes,
                                          const EdgeRule& rule, std::size_t& ties) {
+    const std::vector<std::uint32_t> order = strongest(candidates, weights, nodes, rule, ties);
+    std::vector<engine::Edge> kept(order.size());
+    std::transform(order.begin(), order.end(), kept.begin(), [&](std::uint32_t k) { return candidates[k]; });
+    return kept;
+}
+
+std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates, const std::vector<double>& weights,
+                                     std::uint32_t nodes, const EdgeRule& rule, std::size_t& ties) {
     const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / 2.0;
     const auto wanted = std::min(candidates.size(), static_cast<std::size_t>(std::floor(rule.value * pairs + 0.5)));
     std::vector<std::uint32_t> order(candidates.size());
@@ -103,9 +111,7 @@ std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candid
     }
     order.resize(wanted);
     std::sort(order.begin(), order.end());
-    std::vector<engine::Edge> kept(wanted);
-    std::transform(order.begin(), order.end(), kept.begin(), [&](std::uint32_t k) { return candidates[k]; });
-    return kept;
+    return order;
 }
 
 void finishMatrix(MatrixBuilder& builder, GraphRead& read) {
@@ -128,18 +134,27 @@ void finishMatrix(MatrixBuilder& builder, GraphRead& read) {
 
 engine::Graph graphAtValue(const GraphRead& read, const EdgeRule& rule, double value, std::size_t& ties) {
     ties = 0;
+    std::vector<std::uint32_t> chosen;
     if (rule.kind == EdgeRule::Kind::Density) {
         EdgeRule at = rule;
         at.value = value;
-        return engine::makeGraph(read.nodes, strongestEdges(read.candidates, read.weights, read.nodes, at, ties));
-    }
-    std::vector<engine::Edge> kept;
-    for (std::size_t k = 0; k < read.candidates.size(); ++k) {
-        if (read.weights[k] > value) {
-            kept.push_back(read.candidates[k]);
+        chosen = strongest(read.candidates, read.weights, read.nodes, at, ties);
+    } else {
+        for (std::uint32_t k = 0; k < read.candidates.size(); ++k) {
+            if (rule.kind == EdgeRule::Kind::NonZero || read.weights[k] > value) {
+                chosen.push_back(k);
+            }
         }
     }
-    return engine::makeGraph(read.nodes, kept);
+    std::vector<engine::Edge> edges(chosen.size());
+    std::vector<double> weights(chosen.size());
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        edges[k] = read.candidates[chosen[k]];
+        weights[k] = read.weights[chosen[k]];
+    }
+    engine::Graph graph = engine::makeGraph(read.nodes, edges);
+    graph.weights = std::move(weights);
+    return graph;
 }
 
 }  // namespace smallworld::ratios

@@ -39,8 +39,14 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
 // that tied at its cutoff when some of them were kept and some not (else 0).
 void finishMatrix(MatrixBuilder& builder, GraphRead& read);
 
-// The graph a value of a sweep keeps of read's candidates: the weights
-// above a threshold, or a density's strongest; ties as strongestEdges.
+// The indices of the candidates strongestEdges keeps, ascending.
+std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates, const std::vector<double>& weights,
+                                     std::uint32_t nodes, const EdgeRule& rule, std::size_t& ties);
+
+// The graph a value of a sweep (or a weighted analysis) keeps of read's
+// candidates: every one, the weights above a threshold, or a density's
+// strongest (ties as strongestEdges); its weights the candidates' ruled
+// weights.
 engine::Graph graphAtValue(const GraphRead& read, const EdgeRule& rule, double value, std::size_t& ties);
 
 // The edges a density keeps of candidates in row order with their ruled

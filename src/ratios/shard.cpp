@@ -124,7 +124,7 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
     const std::vector<std::string> columns = fieldsOf(tables.empty() ? std::string() : tables[0]);
     std::vector<std::size_t> settings;
     for (const char* name : {"references", "swaps_per_edge", "seed", "clustering_kind", "edge_rule", "format",
-                             "version", "lattice_references", "lattice_swaps_per_edge", "lattice_order"}) {
+                             "version", "lattice_references", "lattice_swaps_per_edge", "lattice_order", "measures"}) {
         const auto at = std::find(columns.begin(), columns.end(), name);
         if (at == columns.end()) {
             reason = "table 1 is not a table of smallworld-ratios (it has no column " + std::string(name) + ")";
