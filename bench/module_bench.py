@@ -7,7 +7,9 @@ Prints
   (networkx timed at niter=1, nrand=1 and scaled by 1,000);
 - the share of a 100-reference call on a 400-node networkx graph spent
   outside the engine (converting the graph, the call, the result);
-- two Python threads calling at once against one call (jobs=1 each).
+- two Python threads calling at once against one call (jobs=1 each);
+- one weighted reference of a 400-node, 8,000-edge graph against networkx's
+  weighted average clustering and average shortest path length of it.
 
 Usage: PYTHONPATH=build/default/python bench/module_bench.py [--skip-networkx]
 """
@@ -16,6 +18,7 @@ import threading
 import time
 
 import networkx as nx
+import numpy as np
 
 import smallworld
 from smallworld import _smallworld
@@ -73,6 +76,24 @@ def main():
 
     two = best(3, both)
     print(f"one call {one:.3f} s, two at once {two:.3f} s ({two / one:.2f}x one)")
+
+    print("\n== one weighted reference: 400 nodes, 8,000 edges, weights uniform in (0.05, 1)")
+    G = graph(400)
+    rng = np.random.default_rng(1)
+    for u, v in G.edges():
+        G[u][v]["weight"] = float(rng.uniform(0.05, 1))
+        G[u][v]["length"] = 1 / G[u][v]["weight"]
+    calls = [best(3, lambda count=count: smallworld.ratios(G, references=count, weighted=True, jobs=1))
+             for count in (1, 11)]
+    ours = (calls[1] - calls[0]) / 10
+    theirs = float("nan")
+    if not args.skip_networkx:
+        start = time.process_time()
+        nx.average_clustering(G, weight="weight")
+        nx.average_shortest_path_length(G, weight="length")
+        theirs = time.process_time() - start
+    print(f"ours {ours * 1e3:.1f} ms a reference (swaps, C_w, L_w); networkx {theirs * 1e3:.0f} ms for C_w and L_w "
+          f"alone: {theirs / ours:.0f}x")
 
 
 if __name__ == "__main__":
