@@ -53,8 +53,8 @@ double weightedClustering(const Graph& g) {
     std::vector<double> mark(g.nodes, 0.0);  // u's neighbours: the root of their edge's weight
     double sum = 0.0;
     for (std::uint32_t u = 0; u < g.nodes; ++u) {
-        const std::size_t degree = lists.offsets[u + 1] - lists.offsets[u];
-        if (degree < 2) {
+        const std::size_t neighbourCount = lists.offsets[u + 1] - lists.offsets[u];
+        if (neighbourCount < 2) {
             continue;
         }
         for (std::size_t k = lists.offsets[u]; k < lists.offsets[u + 1]; ++k) {
@@ -73,7 +73,7 @@ double weightedClustering(const Graph& g) {
         for (std::size_t k = lists.offsets[u]; k < lists.offsets[u + 1]; ++k) {
             mark[lists.neighbours[k]] = 0.0;
         }
-        sum += triangles / (static_cast<double>(degree) * static_cast<double>(degree - 1));
+        sum += triangles / (static_cast<double>(neighbourCount) * static_cast<double>(neighbourCount - 1));
     }
     return sum / static_cast<double>(g.nodes);
 }
