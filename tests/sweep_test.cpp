@@ -28,7 +28,7 @@ TEST(Sweep, RangesAndListsBecomeValuesAndNames) {
         ASSERT_TRUE(parseSweep(c.text, c.density, sweep, reason)) << c.text << ": " << reason;
         EXPECT_EQ(sweep.values, c.values) << c.text;  // 0.15 exactly, not 0.05 + 2 * 0.05
         EXPECT_EQ(sweep.names, c.names) << c.text;
-        EXPECT_EQ(sweep.spec, c.text);
+        EXPECT_EQ(sweep.asGiven, c.text);
     }
     const std::pair<const char*, const char*> refused[] = {
         {"0:0.5:0.1", "a density of 0.0: each must be above 0 and at most 1"},

@@ -35,14 +35,14 @@ def _fresh_seed():
     return int.from_bytes(os.urandom(8), "little") >> 1
 
 
-def _sweep_values(spec):
+def _sweep_values(given):
     """A sweep's values as the program reads them: a list "a,b,c", a range
     "start:stop:step", or a sequence of numbers."""
-    if isinstance(spec, (list, tuple, _np.ndarray)):
-        return sorted(set(float(v) for v in spec))
-    text = str(spec)
+    if isinstance(given, (list, tuple, _np.ndarray)):
+        return sorted(set(float(v) for v in given))
+    text = str(given)
     if ":" in text:
-        start, stop, step = (float(part) for part in text.split(":"))
+        start, stop, step = (float(number) for number in text.split(":"))
         decimals = max(len(p.split(".")[1]) if "." in p else 0 for p in text.split(":"))
         steps = int((stop - start) / step + 1e-6)
         return sorted(set(float(f"{start + k * step:.{decimals}f}") for k in range(steps + 1)))
@@ -253,10 +253,10 @@ def study(graphs, *, density=None, threshold=None, keep_going=True, **settings):
     pandas); a refused network gets its reason as status (keep_going=False
     raises instead). Other settings as ratios()."""
     rule = "density" if density is not None else "threshold" if threshold is not None else None
-    spec = density if density is not None else threshold
-    values = _sweep_values(spec) if spec is not None else [None]
-    sweep = spec is not None and (not isinstance(spec, (int, float)) and (
-        isinstance(spec, (list, tuple, _np.ndarray)) or any(c in str(spec) for c in ",:")))
+    asked = density if density is not None else threshold
+    values = _sweep_values(asked) if asked is not None else [None]
+    sweep = asked is not None and (not isinstance(asked, (int, float)) and (
+        isinstance(asked, (list, tuple, _np.ndarray)) or any(c in str(asked) for c in ",:")))
     rows = []
     for name, graph in _networks(graphs):
         for value in values:

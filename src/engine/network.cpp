@@ -127,12 +127,12 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     if (settings.stop != nullptr && settings.stop->load()) {
         throw Stopped{};
     }
-    const auto part = [&](const std::vector<double>& values, std::size_t from, std::size_t to) {
+    const auto slice = [&](const std::vector<double>& values, std::size_t from, std::size_t to) {
         return std::vector<double>(values.begin() + static_cast<std::ptrdiff_t>(from),
                                    values.begin() + static_cast<std::ptrdiff_t>(to));
     };
-    meanAndSd(part(clusteringRef, 0, count), ratios.clusteringRandMean, ratios.clusteringRandSd);
-    meanAndSd(part(pathLengthRef, 0, count), ratios.pathLengthRandMean, ratios.pathLengthRandSd);
+    meanAndSd(slice(clusteringRef, 0, count), ratios.clusteringRandMean, ratios.clusteringRandSd);
+    meanAndSd(slice(pathLengthRef, 0, count), ratios.pathLengthRandMean, ratios.pathLengthRandSd);
     ratios.gamma = unsignedNan(ratios.clustering / ratios.clusteringRandMean);
     ratios.lambda = unsignedNan(ratios.pathLength / ratios.pathLengthRandMean);
     ratios.sigma = unsignedNan(ratios.gamma / ratios.lambda);
@@ -163,8 +163,8 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
         }
         return ratios;
     }
-    meanAndSd(part(clusteringRef, count, total), ratios.clusteringLattMean, ratios.clusteringLattSd);
-    meanAndSd(part(pathLengthRef, count, total), ratios.pathLengthLattMean, ratios.pathLengthLattSd);
+    meanAndSd(slice(clusteringRef, count, total), ratios.clusteringLattMean, ratios.clusteringLattSd);
+    meanAndSd(slice(pathLengthRef, count, total), ratios.pathLengthLattMean, ratios.pathLengthLattSd);
     // As networkx's omega takes it: a lattice reference that ends less
     // clustered than the network (a few swaps, or a network more ordered
     // than its lattices) does not make C / C_latt exceed 1.

@@ -291,7 +291,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         "clustering_latt_max\tpath_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tsweep_value\tmeasures\tstatus\n";
     // The settings that decide the numbers, for merges to check.
     const EdgeRule& rule = study.read.rule;
-    const std::string ruleValue = study.sweep.values.empty() ? shortestNumber(rule.value) : study.sweep.spec;
+    const std::string ruleValue = study.sweep.values.empty() ? shortestNumber(rule.value) : study.sweep.asGiven;
     std::string edgeRule = rule.kind == EdgeRule::Kind::NonZero     ? "nonzero"
                            : rule.kind == EdgeRule::Kind::Threshold ? "threshold " + ruleValue
                                                                     : "density " + ruleValue +
@@ -389,7 +389,7 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
         appendTableField(table, jobs[first].directory);
         table += '\t';
         appendTableField(table, jobs[first].network);
-        table += '\t' + study.sweep.spec + '\t' + std::to_string(end - first);
+        table += '\t' + study.sweep.asGiven + '\t' + std::to_string(end - first);
         for (const std::vector<double>& measure : measures) {
             const double area = areaUnder(values, measure);
             table += '\t';

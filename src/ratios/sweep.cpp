@@ -26,12 +26,12 @@ bool decimalNumber(std::string_view text, double& value, int& decimals) {
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
+    std::vector<std::string_view> pieces;
     for (std::size_t start = 0;;) {
         const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        pieces.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) {
-            return parts;
+            return pieces;
         }
         start = at + 1;
     }
@@ -52,20 +52,20 @@ bool isSweep(std::string_view text) {
 bool parseSweep(std::string_view text, bool density, Sweep& sweep, std::string& reason) {
     sweep = Sweep{std::string(text), {}, {}};
     const bool range = text.find(':') != std::string_view::npos;
-    const std::vector<std::string_view> parts = split(text, range ? ':' : ',');
-    std::vector<double> numbers(parts.size());
+    const std::vector<std::string_view> fields = split(text, range ? ':' : ',');
+    std::vector<double> numbers(fields.size());
     int decimals = 0;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
         int own = 0;
-        if (!decimalNumber(parts[k], numbers[k], own)) {
-            reason = "\"" + std::string(parts[k]) + "\" is not a number written with digits and a point";
+        if (!decimalNumber(fields[k], numbers[k], own)) {
+            reason = "\"" + std::string(fields[k]) + "\" is not a number written with digits and a point";
             return false;
         }
         decimals = std::max(decimals, own);
     }
     std::vector<double> raw;
     if (range) {
-        if (parts.size() != 3) {
+        if (fields.size() != 3) {
             reason = "a range is start:stop:step";
             return false;
         }

@@ -9,7 +9,7 @@
 namespace smallworld::ratios {
 
 struct Sweep {
-    std::string spec;                // as given, for the table's edge_rule
+    std::string asGiven;             // for the table's edge_rule
     std::vector<double> values;      // ascending, each once
     std::vector<std::string> names;  // each value as the file names spell it
 };
@@ -20,7 +20,7 @@ bool isSweep(std::string_view text);
 
 // Reads a list or a range start:stop:step (stop included when the steps
 // reach it within a millionth of a step). Each value is spelt with as many
-// decimals as the most precise number given, its whole part padded with
+// decimals as the most precise number given, its integer digits padded with
 // zeros to the widest, so that the names of a sweep sort as its values do;
 // the value computed is the one so spelt. A density's values must be above
 // 0 and at most 1. False with the reason.
