@@ -38,6 +38,44 @@ WeightedLists listsOf(const Graph& g) {
     return lists;
 }
 
+// The cube root and the logarithm of a weight in (0, 1] from +, -, *, / and
+// exact scalings alone, which IEEE arithmetic rounds alike everywhere: the
+// libraries' cbrt and log differ in the last bit between Linux and Windows
+// (C_w of the example connectomes did), and results must be the same bytes.
+// Each is within a few units in the last place of the true value.
+double portableCbrt(double x) {
+    int exponent = 0;
+    double m = std::frexp(x, &exponent);  // x = m 2^exponent, m in [0.5, 1)
+    while (exponent % 3 != 0) {           // exact: m stays in [0.125, 1)
+        m /= 2;
+        ++exponent;
+    }
+    double y = 0.7;  // Newton's steps toward y^3 = m, from inside [0.5, 1)
+    for (int step = 0; step < 8; ++step) {
+        y -= (y * y * y - m) / (3 * y * y);
+    }
+    return std::ldexp(y, exponent / 3);
+}
+
+double portableLog(double x) {
+    int exponent = 0;
+    double m = std::frexp(x, &exponent);  // x = m 2^exponent, m in [0.5, 1)
+    if (m < 0.7071067811865476) {         // m in [1/sqrt 2, sqrt 2): |s| below 0.172
+        m *= 2;
+        --exponent;
+    }
+    // log m = 2 atanh(s), s = (m - 1) / (m + 1): 2 (s + s^3/3 + s^5/5 + ...).
+    const double s = (m - 1) / (m + 1);
+    const double s2 = s * s;
+    double series = 0.0;
+    for (int k = 25; k >= 1; k -= 2) {  // s^26 is below 1e-19
+        series = series * s2 + 1.0 / k;
+    }
+    constexpr double kLn2High = 0.6931471803691238;       // 2^-32 steps: exact times any exponent
+    constexpr double kLn2Low = 1.9082149292705877e-10;
+    return exponent * kLn2High + (exponent * kLn2Low + 2 * s * series);
+}
+
 }  // namespace
 
 double weightedClustering(const Graph& g) {
@@ -49,7 +87,7 @@ double weightedClustering(const Graph& g) {
     // The cube roots of the normalised weights, once an edge end.
     std::vector<double> root(lists.weights.size());
     std::transform(lists.weights.begin(), lists.weights.end(), root.begin(),
-                   [largest](double w) { return std::cbrt(w / largest); });
+                   [largest](double w) { return portableCbrt(w / largest); });
     std::vector<double> mark(g.nodes, 0.0);  // u's neighbours: the root of their edge's weight
     double sum = 0.0;
     for (std::uint32_t u = 0; u < g.nodes; ++u) {
@@ -82,7 +120,7 @@ double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<b
     const WeightedLists lists = listsOf(g);
     std::vector<double> edgeLength(lists.weights.size());
     std::transform(lists.weights.begin(), lists.weights.end(), edgeLength.begin(),
-                   [length](double w) { return length == LengthKind::Inverse ? 1.0 / w : -std::log(w); });
+                   [length](double w) { return length == LengthKind::Inverse ? 1.0 / w : -portableLog(w); });
     const double infinity = std::numeric_limits<double>::infinity();
     const std::uint32_t none = g.nodes;
     std::vector<double> distance(g.nodes, infinity);
