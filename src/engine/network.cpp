@@ -143,7 +143,10 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     const double relativeL = ratios.pathLengthRandSd / root / ratios.pathLengthRandMean;
     ratios.gammaSe = unsignedNan(std::fabs(ratios.gamma) * relativeC);
     ratios.lambdaSe = unsignedNan(std::fabs(ratios.lambda) * relativeL);
-    ratios.sigmaSe = unsignedNan(std::fabs(ratios.sigma) * std::hypot(relativeC, relativeL));
+    // sqrt, which IEEE rounds alike everywhere; the libraries' hypot differs
+    // in the last bit between Linux and Windows.
+    ratios.sigmaSe =
+        unsignedNan(std::fabs(ratios.sigma) * std::sqrt(relativeC * relativeC + relativeL * relativeL));
     std::uint64_t swaps = 0;
     std::uint64_t trials = 0;
     for (std::size_t k = 0; k < count; ++k) {
