@@ -211,7 +211,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
 // cell in row order as the command line reads a matrix file: (nodes, edges,
 // ties at a density's cutoff).
 py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcecast> matrix, const std::string& rule,
-                      double value, bool absolute, bool rowOrderTies) {
+                      double value, bool absolute, bool rowOrderTies, bool symmetricWeights) {
     if (matrix.ndim() != 2 || matrix.shape(0) != matrix.shape(1)) {
         throw py::value_error("not a square matrix");
     }
@@ -222,6 +222,7 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
     edgeRule.value = value;
     edgeRule.absolute = absolute;
     edgeRule.rowOrderTies = rowOrderTies;
+    edgeRule.symmetricWeights = symmetricWeights;
     const auto n = static_cast<std::uint32_t>(matrix.shape(0));
     const auto cells = matrix.unchecked<2>();
     edgeRule.candidatesOnly = true;  // the weights of the edges kept, too
@@ -262,5 +263,5 @@ PYBIND11_MODULE(_smallworld, m) {
           py::arg("seed"), py::arg("clustering"), py::arg("lattice_references"), py::arg("lattice_swaps"),
           py::arg("lattice_order"), py::arg("largest_component"), py::arg("jobs"), py::arg("progress"));
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
-          py::arg("row_order_ties"));
+          py::arg("row_order_ties"), py::arg("symmetric_weights"));
 }

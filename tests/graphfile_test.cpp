@@ -266,6 +266,19 @@ TEST(GraphFile, EdgeListWeights) {
     }
 }
 
+// Where weights are measured or decide several thresholds' edges, a matrix
+// whose triangles weigh an edge differently is refused, not read by one of
+// them; elsewhere its pattern alone must agree.
+TEST(GraphFile, WeightsMeasuredMustAgreeInBothTriangles) {
+    const std::string matrix = "0 .9 .6 .2\n.9 0 .3 .4\n.4 .3 0 .5\n.2 .4 .5 0\n";  // (1,3): .6 above, .4 below
+    EdgeRule rule{EdgeRule::Kind::Threshold, 0.1, false};
+    EXPECT_TRUE(parseGraph(matrix, GraphFormat::Matrix, rule).ok);
+    rule.candidatesOnly = true;
+    rule.symmetricWeights = true;
+    EXPECT_EQ(parseGraph(matrix, GraphFormat::Matrix, rule).reason,
+              "not symmetric: row 1, column 3 and row 3, column 1 weigh differently");
+}
+
 TEST(GraphFile, RefusalsNameTheLineAndColumn) {
     const std::string hint = " (--labels says where a matrix's labels are, --delimiter what separates its values)";
     const std::pair<std::string, std::string> cases[] = {

@@ -130,6 +130,10 @@ def test_weighted_c_and_l_are_networkxs():
     bad = nx.Graph([(0, 1, {"weight": 0.5}), (1, 2, {"weight": -0.5}), (2, 3, {"weight": 0.5}), (3, 0, {"weight": 1})])
     with pytest.raises(ValueError, match="positive weights"):
         smallworld.ratios(bad, weighted=True)
+    lopsided = nx.to_numpy_array(nx.cycle_graph(6)) + np.eye(6, k=1) * 0.5
+    assert smallworld.ratios(lopsided, references=2).status == "not finite"  # the pattern agrees: a ring
+    with pytest.raises(ValueError, match="weigh differently"):
+        smallworld.ratios(lopsided, weighted=True)
     with pytest.raises(ValueError, match=r"takes weights in \(0, 1\]"):
         smallworld.ratios(nx.Graph([(0, 1, {"weight": 2}), (1, 2), (2, 3), (3, 0), (0, 2)]), weighted=True,
                           length="neglog")

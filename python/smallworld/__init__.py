@@ -49,7 +49,7 @@ def _sweep_values(given):
     return sorted(set(float(v) for v in text.split(",")))
 
 
-def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_ties="column"):
+def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_ties="column", weighted=False):
     """(nodes, m x 2 edge array, the edges' weights, density ties) of a graph
     as users hold it.
 
@@ -60,7 +60,8 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
     weights above threshold, or the strongest density * n(n-1)/2 (ties in the
     Brain Connectivity Toolbox's column order, or "row"). A networkx or
     igraph graph's weights are its "weight" attribute (1 where it has none),
-    an edge array's all 1.
+    an edge array's all 1. With weighted=True a matrix's two triangles must
+    give each edge one weight, as the program's --weighted asks.
     """
     if density is not None and threshold is not None:
         raise ValueError("density and threshold both say which weights are edges: give one")
@@ -80,7 +81,7 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
         if kind != "nonzero":
             import networkx
             matrix = networkx.to_numpy_array(graph, nodelist=list(graph.nodes), weight="weight")
-            return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row")
+            return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row", weighted)
         edges = _np.array([(index[u], index[v]) for u, v in graph.edges()], dtype=_np.uint32).reshape(-1, 2)
         weights = _np.array([w for _, _, w in graph.edges(data="weight", default=1.0)], dtype=float)
         return len(index), edges, _np.abs(weights) if absolute else weights, 0
@@ -92,7 +93,7 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
         if kind != "nonzero":
             weights = graph.es["weight"] if "weight" in graph.es.attributes() else None
             matrix = _np.array(graph.get_adjacency(attribute="weight" if weights else None).data, dtype=float)
-            return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row")
+            return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row", weighted)
         edges = _np.array(graph.get_edgelist(), dtype=_np.uint32).reshape(-1, 2)
         weights = _np.array(graph.es["weight"] if "weight" in graph.es.attributes() else [1.0] * len(edges),
                             dtype=float)
@@ -114,7 +115,7 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
         return nodes, array.astype(_np.uint32), _np.ones(len(array)), 0
     if array.ndim != 2 or array.shape[0] != array.shape[1]:
         raise ValueError(f"not a square matrix: {array.shape}")
-    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties == "row")
+    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties == "row", weighted)
 
 
 class Ratios:
@@ -173,7 +174,7 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
     if weighted and clustering == "transitivity":
         raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
     nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
-                                              density_ties=density_ties)
+                                              density_ties=density_ties, weighted=weighted)
     if seed is None:
         seed = _fresh_seed()
     total = references + lattice_references

@@ -267,6 +267,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             command.study.read.rule.value =
                 density ? command.study.sweep.values.back() : command.study.sweep.values.front();
             command.study.read.rule.candidatesOnly = true;
+            command.study.read.rule.symmetricWeights = !density;
         } else if (name == "--threshold") {
             if (!realNumber(value, real)) {
                 badValue(err, name, "a number", value);
@@ -358,6 +359,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                               "clustering");
         }
         command.study.read.rule.candidatesOnly = true;  // the weights of the edges kept
+        command.study.read.rule.symmetricWeights = true;
     } else if (given.count("--length") > 0) {
         return usageError("option '--length' is for weighted analyses (--weighted)");
     }

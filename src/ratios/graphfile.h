@@ -42,6 +42,10 @@ struct EdgeRule {
     // keep at value (the sweep's most permissive) with its ruled weight, and
     // makes no graph; graphAtValue then makes each value's.
     bool candidatesOnly = false;
+    // A matrix's two triangles must give an edge the same weight, where the
+    // weight itself is measured (weighted analyses) or decides the edges of
+    // several thresholds (a threshold sweep).
+    bool symmetricWeights = false;
 };
 
 struct ReadSettings {

@@ -63,6 +63,10 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
     // Below the diagonal: column i of row j, above it, must agree.
     std::size_t& next = builder.cursor[j];
     const bool above = next < builder.rowStart[j + 1] && builder.upper[next].second == i;
+    if (above && builder.rule.symmetricWeights && builder.upperWeight[next] != ruledWeight(weight, builder.rule)) {
+        return "not symmetric: row " + std::to_string(j + 1) + ", column " + std::to_string(i + 1) + " and row " +
+               std::to_string(i + 1) + ", column " + std::to_string(j + 1) + " weigh differently";
+    }
     if (above) {
         ++next;
     }
