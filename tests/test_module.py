@@ -1,6 +1,7 @@
 """The Python module: the program's numbers, networkx's definitions, every
-input kind, refusals, interruption and threads. Run by tools/test-all with
-PYTHONPATH at the module's build (SMALLWORLD_RATIOS names the program)."""
+input kind, refusals, interruption and threads. Run by
+tools/test-module-install against the module the README's install line
+installs (SMALLWORLD_RATIOS names the program)."""
 import math
 import os
 import signal
