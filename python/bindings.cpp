@@ -20,8 +20,9 @@
 
 #include "engine/graph.h"
 #include "engine/network.h"
-#include "ratios/matrixbuilder.h"
-#include "ratios/sweep.h"
+#include "engine/rules.h"
+#include "graphio/matrixbuilder.h"
+#include "graphio/sweep.h"
 
 namespace py = pybind11;
 using namespace smallworld;
@@ -46,6 +47,21 @@ engine::LatticeOrder orderNamed(const std::string& name) {
         return engine::LatticeOrder::File;
     }
     throw py::value_error("lattice_order is 'random' or 'given', not '" + name + "'");
+}
+
+// A refused network's reason, with the keyword that would analyse it.
+std::string refusalWithRemedy(const engine::Prepared& prepared) {
+    switch (prepared.refusal) {
+    case engine::Refusal::Disconnected:
+        return prepared.reason + " (largest_component=True analyses the largest)";
+    case engine::Refusal::Complete:
+        return prepared.reason + " (a weight matrix needs density= or threshold=)";
+    case engine::Refusal::None:
+    case engine::Refusal::TooSmall:
+    case engine::Refusal::NoOtherGraph:
+        break;
+    }
+    return prepared.reason;
 }
 
 py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, std::uint32_t nodes) {
@@ -127,16 +143,6 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
         weightList[k] = list[k].second;
     }
     const bool weighted = weights.has_value();
-    if (weighted) {
-        const bool negLog = length == "neglog";
-        for (const double w : weightList) {
-            if (!(w > 0) || (negLog && w > 1)) {
-                throw py::value_error("a weight of " + py::str(py::float_(w)).cast<std::string>() +
-                                      (w > 0 ? ": length='neglog' takes weights in (0, 1]"
-                                             : ": weighted measures take positive weights (absolute=True uses |w|)"));
-            }
-        }
-    }
     engine::ReferenceSettings settings;
     settings.references = references;
     settings.swapsPerEdge = swaps;
@@ -152,6 +158,14 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
         throw py::value_error("length is 'inverse' or 'neglog', not '" + length + "'");
     }
     settings.length = length == "neglog" ? engine::LengthKind::NegLog : engine::LengthKind::Inverse;
+    if (weighted) {
+        const engine::WeightFault fault = engine::firstBadWeight(weightList, settings.length);
+        if (fault.found) {
+            throw py::value_error("a weight of " + py::str(py::float_(fault.weight)).cast<std::string>() +
+                                  (fault.aboveOne ? ": length='neglog' takes weights in (0, 1]"
+                                                  : ": weighted measures take positive weights (absolute=True uses |w|)"));
+        }
+    }
     settings.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : jobs;
     std::atomic<bool> stop{false};
     settings.stop = &stop;
@@ -161,7 +175,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     }
     engine::Prepared prepared = engine::prepareNetwork(std::move(graph), settings);
     if (!prepared.ok) {
-        throw py::value_error(prepared.reason);
+        throw py::value_error(refusalWithRemedy(prepared));
     }
     std::atomic<std::size_t> done{0};
     const std::size_t total = std::size_t{references} + latticeReferences;
@@ -217,25 +231,27 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
 // cell in row order as the command line reads a matrix file: (nodes, edges,
 // ties at a density's cutoff).
 py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcecast> matrix, const std::string& rule,
-                      double value, bool absolute, bool rowOrderTies, bool symmetricWeights) {
+                      double value, bool absolute, bool rowOrderTies, bool weighted) {
     if (matrix.ndim() != 2 || matrix.shape(0) != matrix.shape(1)) {
         throw py::value_error("not a square matrix");
     }
-    ratios::EdgeRule edgeRule;
-    edgeRule.kind = rule == "density"     ? ratios::EdgeRule::Kind::Density
-                    : rule == "threshold" ? ratios::EdgeRule::Kind::Threshold
-                                          : ratios::EdgeRule::Kind::NonZero;
+    graphio::EdgeRule edgeRule;
+    edgeRule.kind = rule == "density"     ? graphio::EdgeRule::Kind::Density
+                    : rule == "threshold" ? graphio::EdgeRule::Kind::Threshold
+                                          : graphio::EdgeRule::Kind::NonZero;
     edgeRule.value = value;
     edgeRule.absolute = absolute;
     edgeRule.rowOrderTies = rowOrderTies;
-    edgeRule.symmetricWeights = symmetricWeights;
     const auto n = static_cast<std::uint32_t>(matrix.shape(0));
     const auto cells = matrix.unchecked<2>();
-    edgeRule.candidatesOnly = true;  // the weights of the edges kept, too
-    ratios::MatrixBuilder builder = ratios::startMatrix(n, edgeRule);
+    // As the program reads a matrix: into candidates with their weights
+    // where weights are measured or several values may be asked, else the
+    // graph of the rule's one value.
+    edgeRule.candidatesOnly = weighted;
+    graphio::MatrixBuilder builder = graphio::startMatrix(n, edgeRule);
     for (std::uint32_t i = 0; i < n; ++i) {
         for (std::uint32_t j = 0; j < n; ++j) {
-            const std::string problem = ratios::addCell(builder, i, j, cells(i, j));
+            const std::string problem = graphio::addCell(builder, i, j, cells(i, j));
             if (!problem.empty()) {
                 throw py::value_error(problem == "a NaN weight"
                                           ? "row " + std::to_string(i + 1) + ", column " + std::to_string(j + 1) +
@@ -244,10 +260,13 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
             }
         }
     }
-    ratios::GraphRead read;
-    ratios::finishMatrix(builder, read);
-    std::size_t ties = 0;
-    const engine::Graph graph = ratios::graphAtValue(read, edgeRule, value, ties);
+    graphio::GraphRead read;
+    graphio::finishMatrix(builder, read);
+    std::size_t ties = read.densityTies;
+    engine::Graph graph = weighted ? graphio::graphAtValue(read, edgeRule, value, ties) : std::move(read.graph);
+    if (graph.weights.empty()) {
+        graph.weights.assign(graph.edges.size(), 1.0);
+    }
     py::array_t<std::uint32_t> edges({static_cast<py::ssize_t>(graph.edges.size()), py::ssize_t{2}});
     py::array_t<double> weights(static_cast<py::ssize_t>(graph.edges.size()));
     auto out = edges.mutable_unchecked<2>();
@@ -263,9 +282,9 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
 // A sweep's values as the program reads the option's text ("a,b,c" or
 // "start:stop:step"); ValueError with the program's reason.
 std::vector<double> sweepValues(const std::string& text, bool density) {
-    ratios::Sweep sweep;
+    graphio::Sweep sweep;
     std::string reason;
-    if (!ratios::parseSweep(text, density, sweep, reason)) {
+    if (!graphio::parseSweep(text, density, sweep, reason)) {
         throw py::value_error(reason);
     }
     return sweep.values;
@@ -280,6 +299,16 @@ PYBIND11_MODULE(_smallworld, m) {
           py::arg("seed"), py::arg("clustering"), py::arg("lattice_references"), py::arg("lattice_swaps"),
           py::arg("lattice_order"), py::arg("largest_component"), py::arg("swp"), py::arg("jobs"), py::arg("progress"));
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
-          py::arg("row_order_ties"), py::arg("symmetric_weights"));
+          py::arg("row_order_ties"), py::arg("weighted"));
+    py::dict ranges;
+    const std::pair<const char*, engine::WholeRange> wholes[] = {
+        {"references", engine::kReferencesRange},          {"swaps", engine::kSwapsRange},
+        {"lattice_references", engine::kLatticeReferencesRange}, {"lattice_swaps", engine::kLatticeSwapsRange},
+        {"seed", engine::kSeedRange},                      {"jobs", engine::kJobsRange},
+    };
+    for (const auto& [name, range] : wholes) {
+        ranges[name] = py::make_tuple(range.low, range.high);
+    }
+    m.attr("RANGES") = ranges;
     m.def("sweep_values", &sweepValues, py::arg("text"), py::arg("density"));
 }

@@ -45,7 +45,8 @@ TEST(GraphMeasures, DisconnectedTinyAndRigidNetworksAreRefused) {
     const Graph triangleAndPath = makeGraph(8, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}});
     const Prepared refused = prepareNetwork(triangleAndPath, {});
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.reason, "disconnected: 2 components (--largest-component analyses the largest)");
+    EXPECT_EQ(refused.refusal, Refusal::Disconnected);
+    EXPECT_EQ(refused.reason, "disconnected: 2 components");
     ReferenceSettings largest;
     largest.largestComponent = true;
     const Prepared kept = prepareNetwork(triangleAndPath, largest);
@@ -61,8 +62,7 @@ TEST(GraphMeasures, DisconnectedTinyAndRigidNetworksAreRefused) {
         "no random reference: the degrees allow no other graph (a star, or a threshold graph), so no swap can change it";
     const std::pair<Graph, std::string> cases[] = {
         {makeGraph(5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}),
-         "complete: every pair of nodes is an edge, so no swap can make a random reference (a weighted matrix "
-         "needs --density or --threshold)"},
+         "complete: every pair of nodes is an edge, so no swap can make a random reference"},
         {makeGraph(5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}), rigid},
         {makeGraph(4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}}), rigid},  // a triangle with a tail
         {makeGraph(5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}}), rigid},

@@ -1,12 +1,14 @@
-#include "ratios/graphfile.h"
+#include "graphio/graphfile.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <algorithm>
 #include <cstring>
 
 using namespace smallworld::engine;
-using namespace smallworld::ratios;
+using namespace smallworld::graphio;
 
 namespace {
 
@@ -266,21 +268,75 @@ TEST(GraphFile, EdgeListWeights) {
     }
 }
 
-// Where weights are measured or decide several thresholds' edges, a matrix
-// whose triangles weigh an edge differently is refused, not read by one of
-// them; elsewhere its pattern alone must agree.
-TEST(GraphFile, WeightsMeasuredMustAgreeInBothTriangles) {
+// Wherever weights decide the edges (a threshold, a density, one value or a
+// sweep's) or are measured, a matrix whose triangles weigh an edge
+// differently beyond a few units in the last place is refused with both
+// values; within them the upper triangle's weight is the edge's. A binary
+// reading of the non-zero weights needs only the edges to agree.
+TEST(GraphFile, OneSymmetryRuleForEveryReading) {
     const std::string matrix = "0 .9 .6 .2\n.9 0 .3 .4\n.4 .3 0 .5\n.2 .4 .5 0\n";  // (1,3): .6 above, .4 below
-    EdgeRule rule{EdgeRule::Kind::Threshold, 0.1, false};
-    EXPECT_TRUE(parseGraph(matrix, GraphFormat::Matrix, rule).ok);
-    rule.candidatesOnly = true;
-    rule.symmetricWeights = true;
-    EXPECT_EQ(parseGraph(matrix, GraphFormat::Matrix, rule).reason,
-              "not symmetric: row 1, column 3 and row 3, column 1 weigh differently");
+    const std::string refusal = "not symmetric: row 3, column 1 weighs 0.4 and row 1, column 3 weighs 0.6";
+    EdgeRule threshold{EdgeRule::Kind::Threshold, 0.1, false};
+    EdgeRule sweep = threshold;
+    sweep.candidatesOnly = true;
+    EdgeRule density{EdgeRule::Kind::Density, 0.5, false};
+    EdgeRule weighted{};
+    weighted.candidatesOnly = true;
+    for (const EdgeRule& rule : {threshold, sweep, density, weighted}) {
+        EXPECT_EQ(parseGraph(matrix, GraphFormat::Matrix, rule).reason, refusal);
+    }
+    EXPECT_TRUE(parseGraph(matrix, GraphFormat::Matrix, {}).ok);
+
+    // np.corrcoef's asymmetry: one unit in the last place is the same edge,
+    // eight are not.
+    const double w = 0.3;
+    const auto twin = [](double x, int ulps) {
+        for (int k = 0; k < ulps; ++k) {
+            x = std::nextafter(x, 1.0);
+        }
+        return x;
+    };
+    const auto pair = [&](double upper, double lower) {
+        char text[256];
+        std::snprintf(text, sizeof text, "0 %.17g 1 1\n%.17g 0 1 1\n1 1 0 1\n1 1 1 0\n", upper, lower);
+        return std::string(text);
+    };
+    for (const EdgeRule& rule : {threshold, sweep, density, weighted}) {
+        const GraphRead read = parseGraph(pair(w, twin(w, 1)), GraphFormat::Matrix, rule);
+        EXPECT_TRUE(read.ok) << read.reason;
+        EXPECT_FALSE(parseGraph(pair(w, twin(w, 8)), GraphFormat::Matrix, rule).ok);
+    }
+    // A threshold between the twins: the upper weight decides, either way.
+    EdgeRule between{EdgeRule::Kind::Threshold, twin(w, 1), false};
+    const GraphRead below = parseGraph(pair(w, twin(w, 2)), GraphFormat::Matrix, between);
+    ASSERT_TRUE(below.ok) << below.reason;
+    EXPECT_EQ(below.graph.edges.size(), 5u);
+    const GraphRead above = parseGraph(pair(twin(w, 2), w), GraphFormat::Matrix, between);
+    ASSERT_TRUE(above.ok) << above.reason;
+    EXPECT_EQ(above.graph.edges.size(), 6u);
+    // ... but not when the upper weight is far below it.
+    EXPECT_FALSE(parseGraph(pair(0.1, twin(w, 2)), GraphFormat::Matrix, between).ok);
+}
+
+// A refusal's words, and the setting it leaves to the front end to name.
+std::string withHint(const GraphRead& read) {
+    switch (read.hint) {
+    case ReadHint::LabelsOrDelimiter:
+        return read.reason + " [labels or delimiter]";
+    case ReadHint::MatrixHeaderLine:
+        return read.reason + " [line " + std::to_string(read.hintLine) + " as the columns' labels]";
+    case ReadHint::EdgeListHeaderLine:
+        return read.reason + " [line " + std::to_string(read.hintLine) + " as a header]";
+    case ReadHint::WhichVariable:
+        return read.reason + " [which variable]";
+    case ReadHint::None:
+        break;
+    }
+    return read.reason;
 }
 
 TEST(GraphFile, RefusalsNameTheLineAndColumn) {
-    const std::string hint = " (--labels says where a matrix's labels are, --delimiter what separates its values)";
+    const std::string hint = " [labels or delimiter]";
     const std::pair<std::string, std::string> cases[] = {
         {"", "no matrix: the file holds no data"},
         {"# only a comment\n", "no matrix: the file holds no data"},
@@ -297,24 +353,24 @@ TEST(GraphFile, RefusalsNameTheLineAndColumn) {
         {std::string("1\0 \0", 4), "line 1: a NUL byte: not text (UTF-16 without a byte-order mark?)"},
         // One odd field in line 1 makes no header of it.
         {"0 1 NA 0\n1 0 1 0\nNA 1 0 1\n0 0 1 0\n",
-         "line 1, column 3: a missing value: \"NA\" (if line 1 is a header, --labels columns says so)"},
+         "line 1, column 3: a missing value: \"NA\" [line 1 as the columns' labels]"},
         {"0 1 1e400\n1 0 1\n1 1 0\n",
-         "line 1, column 3: number out of range: \"1e400\" (if line 1 is a header, --labels columns says so)"},
+         "line 1, column 3: number out of range: \"1e400\" [line 1 as the columns' labels]"},
         {"0 1 1e-400\n1 0 1\n1 1 0\n",
-         "line 1, column 3: number out of range: \"1e-400\" (if line 1 is a header, --labels columns says so)"},
+         "line 1, column 3: number out of range: \"1e-400\" [line 1 as the columns' labels]"},
         {"0 0x1p3 1\n0x1p3 0 1\n1 1 0\n",
-         "line 1, column 2: not a number: \"0x1p3\" (if line 1 is a header, --labels columns says so)"},
+         "line 1, column 2: not a number: \"0x1p3\" [line 1 as the columns' labels]"},
         {"0 1 1.#INF\n1 0 1\n1 1 0\n",
-         "line 1, column 3: not a number: \"1.#INF\" (if line 1 is a header, --labels columns says so)"},
+         "line 1, column 3: not a number: \"1.#INF\" [line 1 as the columns' labels]"},
         {"0 \"0 1\n1 0 1\n1 1 0\n", "not a square matrix: 3 rows of 2 values" + hint},
     };
     for (const auto& [text, reason] : cases) {
         const GraphRead read = parseGraph(text, GraphFormat::Matrix, {});
         EXPECT_FALSE(read.ok) << reason;
-        EXPECT_EQ(read.reason, reason);
+        EXPECT_EQ(withHint(read), reason);
     }
-    EXPECT_EQ(parseGraph("a b x\n", GraphFormat::EdgeList, {}).reason,
-              "line 1, column 3: not a number: \"x\" (if line 1 is a header, --header says so)");
+    EXPECT_EQ(withHint(parseGraph("a b x\n", GraphFormat::EdgeList, {})),
+              "line 1, column 3: not a number: \"x\" [line 1 as a header]");
     EXPECT_EQ(parseGraph("a b 1\nb c x\n", GraphFormat::EdgeList, {}).reason, "line 2, column 3: not a number: \"x\"");
     EXPECT_EQ(parseGraph("a\n", GraphFormat::EdgeList, {}).reason,
               "line 1, column 2: an edge is \"u v\" or \"u v w\", not 1 fields");

@@ -1,11 +1,11 @@
 // The values of a sweep, their names, and the area under a curve.
-#include "ratios/sweep.h"
+#include "graphio/sweep.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using namespace smallworld::ratios;
+using namespace smallworld::graphio;
 
 TEST(Sweep, RangesAndListsBecomeValuesAndNames) {
     struct Case {

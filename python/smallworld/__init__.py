@@ -17,8 +17,9 @@ lambda = L / mean L_rand, sigma = gamma / lambda, omega and SWI.
 Graphs: a networkx Graph, a numpy 2-D array of weights (edges by the
 program's rules: every non-zero weight, density=, threshold=, absolute=), a
 scipy sparse matrix, an igraph Graph, or an m x 2 array of edges. Directed
-graphs, multigraphs and self-loops are refused with ValueError, as the
-program refuses them.
+graphs are refused with ValueError; self-loops are left out and a repeated
+edge (a multigraph's) counts once with its first weight, as the program
+reads an edge list.
 """
 import os as _os
 import random as _random
@@ -29,6 +30,16 @@ import numpy as _np
 from . import _smallworld
 
 __all__ = ["Ratios", "ratios", "sigma", "omega", "study", "plot_sweep", "graph_edges"]
+
+
+def _check_whole(name, value):
+    """A whole-number setting within the engine's range for it, the range
+    the program's option takes too."""
+    low, high = _smallworld.RANGES[name]
+    if isinstance(value, bool) or not isinstance(value, (int, _np.integer)):
+        raise TypeError(f"{name} must be a whole number, not {type(value).__name__}")
+    if not low <= value <= high:
+        raise ValueError(f"{name} must be a whole number from {low} to {high}, not {value}")
 
 
 def _fresh_seed():
@@ -47,6 +58,26 @@ def _sweep_values(given, density):
     return [float(text)]
 
 
+def _edge_list(nodes, listed, kind, value, absolute, density_ties, weighted):
+    """A graph given by its edges (u, v, weight), read as the program reads
+    an edge list: a self-loop left out, a repeated edge (a multigraph's)
+    counted once with its first weight; as a matrix of those weights where
+    a density or threshold decides the edges."""
+    listed = [(u, v, w) for u, v, w in listed if u != v]
+    if kind != "nonzero":
+        matrix = _np.zeros((nodes, nodes))
+        seen = set()
+        for u, v, w in listed:
+            pair = (min(u, v), max(u, v))
+            if pair not in seen:
+                seen.add(pair)
+                matrix[u, v] = matrix[v, u] = w
+        return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row", weighted)
+    edges = _np.array([(u, v) for u, v, _ in listed], dtype=_np.uint32).reshape(-1, 2)
+    weights = _np.array([w for _, _, w in listed], dtype=float)
+    return nodes, edges, _np.abs(weights) if absolute else weights, 0
+
+
 def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_ties="column", weighted=False):
     """(nodes, m x 2 edge array, the edges' weights, density ties) of a graph
     as users hold it.
@@ -58,8 +89,10 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
     weights above threshold, or the strongest density * n(n-1)/2 (ties in the
     Brain Connectivity Toolbox's column order, or "row"). A networkx or
     igraph graph's weights are its "weight" attribute (1 where it has none),
-    an edge array's all 1. With weighted=True a matrix's two triangles must
-    give each edge one weight, as the program's --weighted asks.
+    an edge array's all 1. Wherever weights decide the edges (density,
+    threshold) or are measured (weighted=True), a matrix's two triangles must
+    weigh each edge alike, within a few units in the last place (the upper
+    triangle's weight is used), as the program asks.
     """
     if density is not None and threshold is not None:
         raise ValueError("density and threshold both say which weights are edges: give one")
@@ -71,31 +104,15 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
     if module == "networkx":
         if graph.is_directed():
             raise ValueError("a directed graph: the measures are for undirected networks")
-        if graph.is_multigraph():
-            raise ValueError("a multigraph: give each pair of nodes one edge")
         index = {node: k for k, node in enumerate(graph.nodes)}
-        if any(u == v for u, v in graph.edges()):
-            raise ValueError("a self-loop: the measures are for simple graphs")
-        if kind != "nonzero":
-            import networkx
-            matrix = networkx.to_numpy_array(graph, nodelist=list(graph.nodes), weight="weight")
-            return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row", weighted)
-        edges = _np.array([(index[u], index[v]) for u, v in graph.edges()], dtype=_np.uint32).reshape(-1, 2)
-        weights = _np.array([w for _, _, w in graph.edges(data="weight", default=1.0)], dtype=float)
-        return len(index), edges, _np.abs(weights) if absolute else weights, 0
+        listed = [(index[u], index[v], w) for u, v, w in graph.edges(data="weight", default=1.0)]
+        return _edge_list(len(index), listed, kind, value, absolute, density_ties, weighted)
     if module == "igraph":
         if graph.is_directed():
             raise ValueError("a directed graph: the measures are for undirected networks")
-        if any(graph.is_multiple()) or any(graph.is_loop()):
-            raise ValueError("a multigraph or self-loop: give each pair of distinct nodes one edge")
-        if kind != "nonzero":
-            weights = graph.es["weight"] if "weight" in graph.es.attributes() else None
-            matrix = _np.array(graph.get_adjacency(attribute="weight" if weights else None).data, dtype=float)
-            return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row", weighted)
-        edges = _np.array(graph.get_edgelist(), dtype=_np.uint32).reshape(-1, 2)
-        weights = _np.array(graph.es["weight"] if "weight" in graph.es.attributes() else [1.0] * len(edges),
-                            dtype=float)
-        return graph.vcount(), edges, _np.abs(weights) if absolute else weights, 0
+        weights = graph.es["weight"] if "weight" in graph.es.attributes() else [1.0] * graph.ecount()
+        listed = [(u, v, w) for (u, v), w in zip(graph.get_edgelist(), weights)]
+        return _edge_list(graph.vcount(), listed, kind, value, absolute, density_ties, weighted)
     if module == "scipy":
         graph = graph.toarray()
     array = _np.asarray(graph)
@@ -104,13 +121,9 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
             raise ValueError("an edge array has no weights for density or threshold")
         if (array < 0).any():
             raise ValueError("an edge array's nodes are numbered from 0")
-        if (array[:, 0] == array[:, 1]).any():
-            raise ValueError("a self-loop: the measures are for simple graphs")
-        pairs = _np.sort(array, axis=1)
-        if len(_np.unique(pairs, axis=0)) != len(pairs):
-            raise ValueError("a repeated edge: give each pair of nodes one edge")
         nodes = int(array.max()) + 1 if len(array) else 0
-        return nodes, array.astype(_np.uint32), _np.ones(len(array)), 0
+        kept = array[array[:, 0] != array[:, 1]]
+        return nodes, kept.astype(_np.uint32), _np.ones(len(kept)), 0
     if array.ndim != 2 or array.shape[0] != array.shape[1]:
         raise ValueError(f"not a square matrix: {array.shape}")
     return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties == "row", weighted)
@@ -172,6 +185,15 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
     small-world propensity (swp, delta_c, delta_l; NaN without), as the
     program's --swp.
     """
+    for name, value in (("references", references), ("swaps", swaps), ("lattice_references", lattice_references),
+                        ("lattice_swaps", lattice_swaps)):
+        _check_whole(name, value)
+    if seed is not None:
+        _check_whole("seed", seed)
+    if jobs is not None:
+        _check_whole("jobs", jobs)
+    if density_ties not in ("column", "row"):
+        raise ValueError(f"density_ties is 'column' or 'row', not {density_ties!r}")
     if weighted and clustering == "transitivity":
         raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
     nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,

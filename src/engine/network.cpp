@@ -42,8 +42,8 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
     const Components components = findComponents(network);
     if (components.sizes.size() > 1) {
         if (!settings.largestComponent) {
-            prepared.reason = "disconnected: " + std::to_string(components.sizes.size()) +
-                              " components (--largest-component analyses the largest)";
+            prepared.refusal = Refusal::Disconnected;
+            prepared.reason = "disconnected: " + std::to_string(components.sizes.size()) + " components";
             return prepared;
         }
         // The largest; of equal ones, the one with the lowest node.
@@ -53,17 +53,18 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
         network = componentGraph(network, components, largest);
     }
     if (network.nodes < 4 || network.edges.size() < 2) {
+        prepared.refusal = Refusal::TooSmall;
         prepared.reason = "too small to rewire: " + std::to_string(network.nodes) + " nodes, " +
                           std::to_string(network.edges.size()) + " edges (at least 4 and 2)";
         return prepared;
     }
     if (!anySwapPossible(network)) {
         const std::uint64_t n = network.nodes;
-        prepared.reason = network.edges.size() == n * (n - 1) / 2
-                              ? "complete: every pair of nodes is an edge, so no swap can make a random reference "
-                                "(a weighted matrix needs --density or --threshold)"
-                              : "no random reference: the degrees allow no other graph (a star, or a threshold "
-                                "graph), so no swap can change it";
+        const bool complete = network.edges.size() == n * (n - 1) / 2;
+        prepared.refusal = complete ? Refusal::Complete : Refusal::NoOtherGraph;
+        prepared.reason = complete ? "complete: every pair of nodes is an edge, so no swap can make a random reference"
+                                   : "no random reference: the degrees allow no other graph (a star, or a threshold "
+                                     "graph), so no swap can change it";
         return prepared;
     }
     prepared.ok = true;

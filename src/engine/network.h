@@ -10,6 +10,7 @@
 
 #include "engine/clustering.h"
 #include "engine/graph.h"
+#include "engine/rules.h"
 #include "engine/weighted.h"
 
 namespace smallworld::engine {
@@ -60,9 +61,11 @@ struct Stopped : std::exception {
 };
 
 // The graph to analyse: the network, or its largest component; refused
-// (reason) when it is disconnected or too small to rewire.
+// (refusal, and reason in words without a remedy) when it is disconnected,
+// too small to rewire or admits no other graph of its degrees.
 struct Prepared {
     bool ok = false;
+    Refusal refusal = Refusal::None;
     std::string reason;
     std::uint32_t droppedNodes = 0;  // outside the largest component
     Graph graph;

@@ -13,6 +13,7 @@
 #include "common/diagnostics.h"
 #include "common/os.h"
 #include "common/table_text.h"
+#include "engine/rules.h"
 #include "ratios/driver.h"
 #include "ratios/usage.h"
 
@@ -165,7 +166,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             continue;
         }
         if (argument == "--header") {
-            command.study.read.header = Header::Yes;
+            command.study.read.header = graphio::Header::Yes;
             continue;
         }
         if (argument == "--weighted") {
@@ -239,15 +240,15 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         } else if (name == "--variable") {
             command.study.read.variable = std::string(value);
         } else if (name == "--delimiter") {
-            if (!oneOf(value, {{"auto", Delimiter::Auto}, {"tab", Delimiter::Tab}, {"comma", Delimiter::Comma},
-                               {"semicolon", Delimiter::Semicolon}, {"space", Delimiter::Whitespace}},
+            if (!oneOf(value, {{"auto", graphio::Delimiter::Auto}, {"tab", graphio::Delimiter::Tab}, {"comma", graphio::Delimiter::Comma},
+                               {"semicolon", graphio::Delimiter::Semicolon}, {"space", graphio::Delimiter::Whitespace}},
                        command.study.read.delimiter)) {
                 badValue(err, name, "'auto', 'tab', 'comma', 'semicolon' or 'space'", value);
                 return fail();
             }
         } else if (name == "--labels") {
-            if (!oneOf(value, {{"auto", Labels::Auto}, {"none", Labels::None}, {"rows", Labels::Rows},
-                               {"columns", Labels::Columns}, {"both", Labels::Both}},
+            if (!oneOf(value, {{"auto", graphio::Labels::Auto}, {"none", graphio::Labels::None}, {"rows", graphio::Labels::Rows},
+                               {"columns", graphio::Labels::Columns}, {"both", graphio::Labels::Both}},
                        command.study.read.labels)) {
                 badValue(err, name, "'auto', 'none', 'rows', 'columns' or 'both'", value);
                 return fail();
@@ -257,34 +258,33 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 badValue(err, name, "'matrix' or 'edges'", value);
                 return fail();
             }
-            command.study.read.format = value == "matrix" ? GraphFormat::Matrix : GraphFormat::EdgeList;
-        } else if ((name == "--threshold" || name == "--density") && isSweep(value)) {
+            command.study.read.format = value == "matrix" ? graphio::GraphFormat::Matrix : graphio::GraphFormat::EdgeList;
+        } else if ((name == "--threshold" || name == "--density") && graphio::isSweep(value)) {
             const bool density = name == "--density";
             std::string reason;
-            if (!parseSweep(value, density, command.study.sweep, reason)) {
+            if (!graphio::parseSweep(value, density, command.study.sweep, reason)) {
                 badValue(err, name, std::string("a number, a list a,b,c or a range start:stop:step (") + reason + ")",
                          value);
                 return fail();
             }
-            command.study.read.rule.kind = density ? EdgeRule::Kind::Density : EdgeRule::Kind::Threshold;
+            command.study.read.rule.kind = density ? graphio::EdgeRule::Kind::Density : graphio::EdgeRule::Kind::Threshold;
             // Read once, every edge the most permissive value keeps.
             command.study.read.rule.value =
                 density ? command.study.sweep.values.back() : command.study.sweep.values.front();
             command.study.read.rule.candidatesOnly = true;
-            command.study.read.rule.symmetricWeights = !density;
         } else if (name == "--threshold") {
             if (!realNumber(value, real)) {
                 badValue(err, name, "a number", value);
                 return fail();
             }
-            command.study.read.rule.kind = EdgeRule::Kind::Threshold;
+            command.study.read.rule.kind = graphio::EdgeRule::Kind::Threshold;
             command.study.read.rule.value = real;
         } else if (name == "--density") {
             if (!realNumber(value, real) || real <= 0 || real > 1) {
                 badValue(err, name, "a number above 0 and at most 1", value);
                 return fail();
             }
-            command.study.read.rule.kind = EdgeRule::Kind::Density;
+            command.study.read.rule.kind = graphio::EdgeRule::Kind::Density;
             command.study.read.rule.value = real;
         } else if (name == "--clustering") {
             if (value != "local" && value != "transitivity") {
@@ -294,26 +294,26 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             command.study.engine.clustering =
                 value == "local" ? engine::ClusteringKind::AverageLocal : engine::ClusteringKind::Transitivity;
         } else if (name == "--references") {
-            if (!wholeNumber(value, 1, 1000000, whole)) {
-                badValue(err, name, "a whole number from 1 to 1000000", value);
+            if (!wholeNumber(value, engine::kReferencesRange.low, engine::kReferencesRange.high, whole)) {
+                badValue(err, name, engine::describeRange(engine::kReferencesRange), value);
                 return fail();
             }
             command.study.engine.references = static_cast<std::uint32_t>(whole);
         } else if (name == "--swaps") {
-            if (!wholeNumber(value, 1, 1000000, whole)) {
-                badValue(err, name, "a whole number from 1 to 1000000", value);
+            if (!wholeNumber(value, engine::kSwapsRange.low, engine::kSwapsRange.high, whole)) {
+                badValue(err, name, engine::describeRange(engine::kSwapsRange), value);
                 return fail();
             }
             command.study.engine.swapsPerEdge = static_cast<std::uint32_t>(whole);
         } else if (name == "--lattice-references") {
-            if (!wholeNumber(value, 0, 1000000, whole)) {
-                badValue(err, name, "a whole number from 0 to 1000000", value);
+            if (!wholeNumber(value, engine::kLatticeReferencesRange.low, engine::kLatticeReferencesRange.high, whole)) {
+                badValue(err, name, engine::describeRange(engine::kLatticeReferencesRange), value);
                 return fail();
             }
             command.study.engine.latticeReferences = static_cast<std::uint32_t>(whole);
         } else if (name == "--lattice-swaps") {
-            if (!wholeNumber(value, 1, 1000000, whole)) {
-                badValue(err, name, "a whole number from 1 to 1000000", value);
+            if (!wholeNumber(value, engine::kLatticeSwapsRange.low, engine::kLatticeSwapsRange.high, whole)) {
+                badValue(err, name, engine::describeRange(engine::kLatticeSwapsRange), value);
                 return fail();
             }
             command.study.engine.latticeSwapsPerEdge = static_cast<std::uint32_t>(whole);
@@ -330,8 +330,8 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 return fail();
             }
         } else if (name == "--seed") {
-            if (!wholeNumber(value, 0, UINT64_MAX, whole)) {
-                badValue(err, name, "a whole number from 0 to 18446744073709551615", value);
+            if (!wholeNumber(value, engine::kSeedRange.low, engine::kSeedRange.high, whole)) {
+                badValue(err, name, engine::describeRange(engine::kSeedRange), value);
                 return fail();
             }
             command.study.engine.seed = whole;
@@ -341,8 +341,8 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                 return fail();
             }
         } else {  // -j, --jobs
-            if (!wholeNumber(value, 1, 1024, whole)) {
-                badValue(err, name, "a whole number from 1 to 1024", value);
+            if (!wholeNumber(value, engine::kJobsRange.low, engine::kJobsRange.high, whole)) {
+                badValue(err, name, engine::describeRange(engine::kJobsRange), value);
                 return fail();
             }
             command.study.engine.threads = static_cast<unsigned>(whole);
@@ -351,10 +351,10 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     if (command.study.suffix.empty()) {
         return usageError("option '--suffix' needs a suffix that graph files' names end in, not ''");
     }
-    if (given.count("--header") > 0 && command.study.read.format != GraphFormat::EdgeList) {
+    if (given.count("--header") > 0 && command.study.read.format != graphio::GraphFormat::EdgeList) {
         return usageError("option '--header' is for edge lists (--format edges); a matrix's labels are --labels");
     }
-    if (given.count("--labels") > 0 && command.study.read.format == GraphFormat::EdgeList) {
+    if (given.count("--labels") > 0 && command.study.read.format == graphio::GraphFormat::EdgeList) {
         return usageError("option '--labels' is for matrices; an edge list's header is --header");
     }
     if (command.study.engine.weighted) {
@@ -363,7 +363,6 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
                               "clustering");
         }
         command.study.read.rule.candidatesOnly = true;  // the weights of the edges kept
-        command.study.read.rule.symmetricWeights = true;
     } else if (given.count("--length") > 0) {
         return usageError("option '--length' is for weighted analyses (--weighted)");
     }

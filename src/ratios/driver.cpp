@@ -14,8 +14,9 @@
 #include "common/numformat.h"
 #include "common/os.h"
 #include "common/table_text.h"
-#include "ratios/matrixbuilder.h"
-#include "ratios/npyfile.h"
+#include "graphio/matrixbuilder.h"
+#include "graphio/npyfile.h"
+#include "ratios/remedies.h"
 
 #ifndef SMALLWORLD_VERSION
 #define SMALLWORLD_VERSION "unknown"
@@ -36,7 +37,7 @@ struct Outcome {
 
 }  // namespace
 
-ReadPieces filePieces(const std::string& directory, const std::string& name) {
+graphio::ReadPieces filePieces(const std::string& directory, const std::string& name) {
     return [directory, name](const std::function<bool(std::string_view)>& take, std::string& reason) {
         os::Directory dir = directory.empty() ? os::workingDirectory() : os::openDirectory(directory);
         os::InputFile file{};
@@ -96,7 +97,7 @@ struct LastRead {
     std::string directory;
     std::string fileName;
     std::optional<std::uint64_t> slice;
-    GraphRead read;
+    graphio::GraphRead read;
     bool held = false;
 
     bool holds(const GraphJob& job) const {
@@ -115,7 +116,7 @@ std::string jobName(const GraphJob& job, const StudySettings& study) {
         path += " [" + std::to_string(*job.slice) + "]";
     }
     if (!job.valueName.empty()) {
-        path += std::string(study.read.rule.kind == EdgeRule::Kind::Density ? " at density " : " at threshold ") +
+        path += std::string(study.read.rule.kind == graphio::EdgeRule::Kind::Density ? " at density " : " at threshold ") +
                 job.valueName;
     }
     return path;
@@ -141,38 +142,34 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
     // end of the study.
     try {
         const bool fresh = !candidates || !last.holds(job);
-        GraphRead read;
+        graphio::GraphRead read;
         if (fresh) {
             last.held = false;
-            read = readGraph(filePieces(job.directory, job.fileName), study.read, job.slice,
+            read = graphio::readGraph(filePieces(job.directory, job.fileName), study.read, job.slice,
                              os::joinPath(job.directory, job.fileName));
         }
         if (candidates && fresh) {
             last = LastRead{job.directory, job.fileName, job.slice, std::move(read), true};
         }
-        const GraphRead& held = candidates ? last.read : read;
+        const graphio::GraphRead& held = candidates ? last.read : read;
         if (!held.ok) {
             if (fresh) {  // once a file
                 diagnostics::report(err, held.cantRead ? "can't read" : "refused",
-                                    sweep ? os::joinPath(job.directory, job.fileName) : path, held.reason);
+                                    sweep ? os::joinPath(job.directory, job.fileName) : path, readRefusal(held));
             }
-            prepared.reason = held.cantRead ? "can't read: " + held.reason : held.reason;
+            prepared.reason = held.cantRead ? "can't read: " + held.reason : readRefusal(held);
             return prepared;
         }
         if (candidates) {
-            read.graph = graphAtValue(last.read, study.read.rule, sweep ? job.value : study.read.rule.value,
+            read.graph = graphio::graphAtValue(last.read, study.read.rule, sweep ? job.value : study.read.rule.value,
                                       read.densityTies);
         }
         if (study.engine.weighted) {
             // Onnela's clustering and lengths of 1/w or -log w need positive
             // weights (and -log w weights of at most 1).
-            const bool negLog = study.engine.length == engine::LengthKind::NegLog;
-            const auto bad = std::find_if(read.graph.weights.begin(), read.graph.weights.end(),
-                                          [&](double w) { return !(w > 0) || (negLog && w > 1); });
-            if (bad != read.graph.weights.end()) {
-                prepared.reason = "a weight of " + shortestNumber(*bad) +
-                                  (*bad > 0 ? ": --length neglog takes weights in (0, 1]"
-                                            : ": weighted measures take positive weights (--absolute uses |w|)");
+            const engine::WeightFault fault = engine::firstBadWeight(read.graph.weights, study.engine.length);
+            if (fault.found) {
+                prepared.reason = weightRefusal(fault);
                 diagnostics::report(err, "refused", path, prepared.reason);
                 return prepared;
             }
@@ -182,6 +179,7 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
             *densityTies = read.densityTies;
         }
         prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
+        prepared.reason = networkRefusal(prepared);
         if (!prepared.ok) {
             diagnostics::report(err, "refused", path, prepared.reason);
         } else if (analysed && prepared.droppedNodes > 0) {
@@ -298,10 +296,10 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         "clustering_latt_max\tpath_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tswp\tdelta_c\tdelta_l\tsweep_value\tmeasures\t"
         "status\n";
     // The settings that decide the numbers, for merges to check.
-    const EdgeRule& rule = study.read.rule;
+    const graphio::EdgeRule& rule = study.read.rule;
     const std::string ruleValue = study.sweep.values.empty() ? shortestNumber(rule.value) : study.sweep.asGiven;
-    std::string edgeRule = rule.kind == EdgeRule::Kind::NonZero     ? "nonzero"
-                           : rule.kind == EdgeRule::Kind::Threshold ? "threshold " + ruleValue
+    std::string edgeRule = rule.kind == graphio::EdgeRule::Kind::NonZero     ? "nonzero"
+                           : rule.kind == graphio::EdgeRule::Kind::Threshold ? "threshold " + ruleValue
                                                                     : "density " + ruleValue +
                                                                           (rule.rowOrderTies ? " row" : " column");
     if (rule.absolute) {
@@ -309,7 +307,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
     }
     const std::string settings =
         std::string(study.engine.clustering == engine::ClusteringKind::AverageLocal ? "local" : "transitivity") +
-        '\t' + edgeRule + '\t' + (study.read.format == GraphFormat::Matrix ? "matrix" : "edges") + '\t' +
+        '\t' + edgeRule + '\t' + (study.read.format == graphio::GraphFormat::Matrix ? "matrix" : "edges") + '\t' +
         SMALLWORLD_VERSION + '\t';
     const std::string measures = !study.engine.weighted                           ? "binary"
                                  : study.engine.length == engine::LengthKind::Inverse ? "weighted inverse"
@@ -342,7 +340,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
         table += '\t';
         appendTableNumber(table, known, o.ratios.acceptedShare);
         table += '\t' + std::to_string(study.engine.seed) + '\t' + settings;
-        if (known && study.read.rule.kind == EdgeRule::Kind::Density) {
+        if (known && study.read.rule.kind == graphio::EdgeRule::Kind::Density) {
             table += std::to_string(o.densityTies);
         }
         table += '\t' + std::to_string(study.engine.latticeReferences) + '\t' +
@@ -403,7 +401,7 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
         appendTableField(table, jobs[first].network);
         table += '\t' + study.sweep.asGiven + '\t' + std::to_string(end - first);
         for (const std::vector<double>& measure : measures) {
-            const double area = areaUnder(values, measure);
+            const double area = graphio::areaUnder(values, measure);
             table += '\t';
             appendTableNumber(table, std::isfinite(area), area);
         }
@@ -449,10 +447,10 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
         filePieces(directory, job.fileName)(
             [&](std::string_view piece) {
                 head.append(piece.substr(0, std::min<std::size_t>(piece.size(), 65536 - head.size())));
-                return head.size() < 65536 && !parseNpyHeader(head).complete;
+                return head.size() < 65536 && !graphio::parseNpyHeader(head).complete;
             },
             reason);
-        const NpyHeader npy = head.compare(0, kNpyMagic.size(), kNpyMagic) == 0 ? parseNpyHeader(head) : NpyHeader{};
+        const graphio::NpyHeader npy = head.compare(0, graphio::kNpyMagic.size(), graphio::kNpyMagic) == 0 ? graphio::parseNpyHeader(head) : graphio::NpyHeader{};
         if (npy.ok && npy.slices > 0) {
             const std::size_t width = std::to_string(npy.slices - 1).size();
             for (std::uint64_t k = 0; k < npy.slices; ++k) {
@@ -562,7 +560,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     });
     if (!study.sweep.values.empty()) {
         // A job a value, in the values' order, the files named after it.
-        const std::string kind = study.read.rule.kind == EdgeRule::Kind::Density ? "_density-" : "_threshold-";
+        const std::string kind = study.read.rule.kind == graphio::EdgeRule::Kind::Density ? "_density-" : "_threshold-";
         std::vector<GraphJob> swept;
         for (const GraphJob& job : jobs) {
             for (std::size_t v = 0; v < study.sweep.values.size(); ++v) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ratios/graphtext.h"
+#include "graphio/graphtext.h"
 #include "ratios/shard.h"
 #include "ratios/study.h"
 
@@ -43,7 +43,7 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
                     std::vector<GraphJob>& jobs, std::size_t& files, std::ostream& err);
 
 // A file's bytes from its start, in pieces, each time they are asked for.
-ReadPieces filePieces(const std::string& directory, const std::string& name);
+graphio::ReadPieces filePieces(const std::string& directory, const std::string& name);
 
 // The whole of a regular file, name in directory ("" for a path as it is);
 // false with the system's reason.

@@ -7,18 +7,18 @@
 #include <string>
 
 #include "engine/network.h"
-#include "ratios/graphfile.h"
+#include "graphio/graphfile.h"
 #include "ratios/shard.h"
-#include "ratios/sweep.h"
+#include "graphio/sweep.h"
 
 namespace smallworld::ratios {
 
 struct StudySettings {
     std::string suffix = "_graph.txt";
-    ReadSettings read;  // the graph files' format and how weights become edges
+    graphio::ReadSettings read;  // the graph files' format and how weights become edges
     engine::ReferenceSettings engine;
     bool keepGoing = false;
-    Sweep sweep;  // the --density or --threshold values, when more than one may be
+    graphio::Sweep sweep;  // the --density or --threshold values, when more than one may be
     std::optional<std::string> outputDir;  // the files go there, not beside the graphs
     bool noFiles = false;                  // the table only
     std::optional<std::string> tablePath;

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "ratios/graphfile.h"
+#include "graphio/graphfile.h"
 
 using namespace smallworld::engine;
-using namespace smallworld::ratios;
+using namespace smallworld::graphio;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Builds without libmatio: a .mat file is refused with what to do instead.
-#include "ratios/matfile.h"
+#include "graphio/matfile.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 
 GraphRead readMatMatrix(const std::string&, const std::string&, const EdgeRule&) {
     GraphRead read;
@@ -9,4 +9,4 @@ GraphRead readMatMatrix(const std::string&, const std::string&, const EdgeRule&)
     return read;
 }
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

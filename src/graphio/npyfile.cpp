@@ -1,11 +1,11 @@
-#include "ratios/npyfile.h"
+#include "graphio/npyfile.h"
 
 #include <cstring>
 #include <vector>
 
-#include "ratios/matrixbuilder.h"
+#include "graphio/matrixbuilder.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 namespace {
 
 NpyHeader badHeader(std::string reason) {
@@ -228,4 +228,4 @@ GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uin
     return read;
 }
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

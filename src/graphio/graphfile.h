@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/graph.h"
-#include "ratios/graphtext.h"
+#include "graphio/graphtext.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 
 enum class GraphFormat { Matrix, EdgeList };
 
@@ -42,10 +42,6 @@ struct EdgeRule {
     // keep at value (the sweep's most permissive) with its ruled weight, and
     // makes no graph; graphAtValue then makes each value's.
     bool candidatesOnly = false;
-    // A matrix's two triangles must give an edge the same weight, where the
-    // weight itself is measured (weighted analyses) or decides the edges of
-    // several thresholds (a threshold sweep).
-    bool symmetricWeights = false;
 };
 
 struct ReadSettings {
@@ -57,9 +53,21 @@ struct ReadSettings {
     std::string variable;  // of a .mat file that holds several matrices
 };
 
+// A setting that would have the file read otherwise, for a refusal: each
+// front end spells it in its own terms (an option, a keyword) after reason.
+enum class ReadHint {
+    None,
+    LabelsOrDelimiter,     // where a matrix's labels are, what separates its values
+    MatrixHeaderLine,      // hintLine may be a matrix's header of column labels
+    EdgeListHeaderLine,    // hintLine may be an edge list's header
+    WhichVariable,         // a .mat file holds several matrices: name one
+};
+
 struct GraphRead {
     bool ok = false;
     std::string reason;  // why the file is refused: "line 3, column 2: ..."
+    ReadHint hint = ReadHint::None;
+    std::size_t hintLine = 0;
     bool cantRead = false;  // the reason is the system's: the file could not be read
     std::size_t densityTies = 0;  // pairs that tied at a density's cutoff, some kept and some not
     engine::Graph graph;
@@ -80,4 +88,4 @@ GraphRead readGraph(const ReadPieces& pieces, const ReadSettings& settings,
 // The same for bytes held in memory, with the other settings automatic.
 GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule& rule);
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

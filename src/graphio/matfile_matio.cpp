@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ratios/matfile.h"
-#include "ratios/matrixbuilder.h"
+#include "graphio/matfile.h"
+#include "graphio/matrixbuilder.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 namespace {
 
 GraphRead refused(std::string reason) {
@@ -92,8 +92,10 @@ GraphRead readMatMatrix(const std::string& path, const std::string& wanted, cons
         for (const std::string& each : square) {
             names += (names.empty() ? "" : ", ") + each;
         }
-        read = refused(square.empty() ? "no square matrix in the file"
-                                      : "several square matrices (" + names + "): --variable names the one to read");
+        read = refused(square.empty() ? "no square matrix in the file" : "several square matrices (" + names + ")");
+        if (!square.empty()) {
+            read.hint = ReadHint::WhichVariable;
+        }
     } else {
         if (name.empty()) {
             name = square[0];
@@ -131,4 +133,4 @@ GraphRead readMatMatrix(const std::string& path, const std::string& wanted, cons
     return read;
 }
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

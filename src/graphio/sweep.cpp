@@ -1,4 +1,4 @@
-#include "ratios/sweep.h"
+#include "graphio/sweep.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 namespace {
 
 constexpr std::size_t kMostValues = 1000;
@@ -130,4 +130,4 @@ double areaUnder(const std::vector<double>& values, const std::vector<double>& m
     return area;
 }
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

@@ -1,11 +1,32 @@
-#include "ratios/matrixbuilder.h"
+#include "graphio/matrixbuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <limits>
 #include <utility>
 
-namespace smallworld::ratios {
+#include "common/numformat.h"
+
+namespace smallworld::graphio {
+namespace {
+
+// Two weights of one edge alike: equal within a few units in the last place
+// of the larger (the asymmetry np.corrcoef and other float arithmetic leave).
+bool nearlyEqual(double a, double b) {
+    return a == b ||
+           std::fabs(a - b) <= kSymmetryUlps * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
+}
+
+std::string cellName(std::uint32_t row, std::uint32_t column) {
+    return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
+}
+
+}  // namespace
+
+bool weightsDecide(const EdgeRule& rule) {
+    return rule.kind != EdgeRule::Kind::NonZero || rule.candidatesOnly;
+}
 
 double ruledWeight(double weight, const EdgeRule& rule) {
     return rule.absolute ? std::fabs(weight) : weight;
@@ -50,9 +71,12 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
     if (j > i) {
         if (edge) {
             builder.upper.emplace_back(i, j);
-            if (builder.rule.kind == EdgeRule::Kind::Density || builder.rule.candidatesOnly) {
+            if (weightsDecide(builder.rule)) {
                 builder.upperWeight.push_back(ruledWeight(weight, builder.rule));
             }
+        } else if (builder.rule.kind == EdgeRule::Kind::Threshold &&
+                   nearlyEqual(ruledWeight(weight, builder.rule), builder.rule.value)) {
+            builder.nearThreshold.emplace_back(i, j);
         }
         if (j + 1 == builder.nodes) {
             builder.rowStart[i + 1] = builder.upper.size();
@@ -60,15 +84,26 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
         }
         return {};
     }
-    // Below the diagonal: column i of row j, above it, must agree.
+    // Below the diagonal: column i of row j, above it, must agree: in its
+    // weight wherever weights decide the edges or are measured, else in
+    // being an edge. The upper triangle's weight is the edge's.
     std::size_t& next = builder.cursor[j];
     const bool above = next < builder.rowStart[j + 1] && builder.upper[next].second == i;
-    if (above && builder.rule.symmetricWeights && builder.upperWeight[next] != ruledWeight(weight, builder.rule)) {
-        return "not symmetric: row " + std::to_string(j + 1) + ", column " + std::to_string(i + 1) + " and row " +
-               std::to_string(i + 1) + ", column " + std::to_string(j + 1) + " weigh differently";
+    const bool weighed = weightsDecide(builder.rule);
+    const double ruled = ruledWeight(weight, builder.rule);
+    if (above && weighed && !nearlyEqual(builder.upperWeight[next], ruled)) {
+        return "not symmetric: " + cellName(i, j) + " weighs " + shortestNumber(ruled) + " and " + cellName(j, i) +
+               " weighs " + shortestNumber(builder.upperWeight[next]);
     }
     if (above) {
         ++next;
+    }
+    // Weights alike within the tolerance on either side of a threshold: the
+    // upper weight says whether it is an edge.
+    if (above != edge && weighed && builder.rule.kind == EdgeRule::Kind::Threshold &&
+        (above || (nearlyEqual(ruled, builder.rule.value) &&
+                   std::binary_search(builder.nearThreshold.begin(), builder.nearThreshold.end(), engine::Edge{j, i})))) {
+        return {};
     }
     if (above != edge) {
         return "not symmetric: row " + std::to_string(j + 1) + ", column " + std::to_string(i + 1) + " is " +
@@ -161,4 +196,4 @@ engine::Graph graphAtValue(const GraphRead& read, const EdgeRule& rule, double v
     return graph;
 }
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 
 enum class Delimiter { Auto, Whitespace, Tab, Comma, Semicolon };
 
@@ -60,4 +60,4 @@ std::string lowerCase(std::string_view text);
 // or anything else that starts as a number does.
 bool isLabel(std::string_view field);
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

@@ -1,4 +1,4 @@
-#include "ratios/graphtext.h"
+#include "graphio/graphtext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 
 #include "common/textdecode.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 namespace {
 
 bool isBlank(char c) {
@@ -364,4 +364,4 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

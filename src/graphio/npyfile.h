@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine/graph.h"
-#include "ratios/graphfile.h"
+#include "graphio/graphfile.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 
 inline constexpr std::string_view kNpyMagic{"\x93NUMPY", 6};
 
@@ -34,4 +34,4 @@ NpyHeader parseNpyHeader(std::string_view bytes);
 // The graph of the matrix, or of a 3-D array's slice, read in pieces.
 GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice);
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

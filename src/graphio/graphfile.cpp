@@ -1,4 +1,4 @@
-#include "ratios/graphfile.h"
+#include "graphio/graphfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "ratios/matfile.h"
-#include "ratios/matrixbuilder.h"
-#include "ratios/npyfile.h"
+#include "graphio/matfile.h"
+#include "graphio/matrixbuilder.h"
+#include "graphio/npyfile.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 namespace {
 
 std::string where(std::size_t line, std::size_t column) {
@@ -23,7 +23,12 @@ GraphRead refused(std::string reason) {
     return read;
 }
 
-const char* const kLabelsHint = " (--labels says where a matrix's labels are, --delimiter what separates its values)";
+GraphRead refused(std::string reason, ReadHint hint, std::size_t line = 0) {
+    GraphRead read = refused(std::move(reason));
+    read.hint = hint;
+    read.hintLine = line;
+    return read;
+}
 
 // What the first pass finds of a text matrix.
 struct MatrixText {
@@ -110,19 +115,19 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
         const bool named = text.leadingLabel[header ? 1 : 0];
         if (!named && !countsRows(text, header)) {
             return refused("not a square matrix: " + std::to_string(rows) + " rows of " + std::to_string(rowFields) +
-                           " values, and column 1 is not the rows' labels (neither words nor 0, 1, ... or 1, 2, ...)" +
-                           kLabelsHint);
+                           " values, and column 1 is not the rows' labels (neither words nor 0, 1, ... or 1, 2, ...)",
+                           ReadHint::LabelsOrDelimiter);
         }
         rowLabels = true;
     }
     const std::size_t skip = rowLabels ? 1 : 0;
     if (rowFields != rows + skip) {
         return refused("not a square matrix: " + std::to_string(rows) + " rows of " + std::to_string(rowFields) +
-                       " values" + (rowLabels ? " and a label" : "") + kLabelsHint);
+                       " values" + (rowLabels ? " and a label" : ""), ReadHint::LabelsOrDelimiter);
     }
     if (header && first.size() != rows && first.size() != rows + 1) {
         return refused("line " + std::to_string(text.firstLine) + ": a header of " + std::to_string(first.size()) +
-                       " labels for " + std::to_string(rows) + " columns" + kLabelsHint);
+                       " labels for " + std::to_string(rows) + " columns", ReadHint::LabelsOrDelimiter);
     }
 
     const auto nodes = static_cast<std::uint32_t>(rows);
@@ -132,6 +137,8 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
     bool seenHeader = !header;
     reason.clear();
     std::string problem;
+    ReadHint hint = ReadHint::None;
+    std::size_t hintLine = 0;
     Delimiter delimiter = text.delimiter;  // as the first pass found it
     if (!forEachLine(
             pieces, delimiter,
@@ -155,8 +162,8 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
                     if (!number.ok) {
                         problem = where(line.number, j + skip + 1) + number.problem + ": \"" + std::string(field) + "\"";
                         if (line.number == text.firstLine && !header) {
-                            problem += " (if line " + std::to_string(line.number) +
-                                       " is a header, --labels columns says so)";
+                            hint = ReadHint::MatrixHeaderLine;
+                            hintLine = line.number;
                         }
                         return false;
                     }
@@ -173,7 +180,7 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
         return refused(reason);
     }
     if (!problem.empty()) {
-        return refused(problem);
+        return refused(problem, hint, hintLine);
     }
     GraphRead read;
     read.ok = true;
@@ -215,6 +222,8 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
     bool firstLine = true;
     std::size_t skip = 0;  // a leading index column (pandas)
     std::string problem;
+    ReadHint hint = ReadHint::None;
+    std::size_t hintLine = 0;
     std::string reason;
     Delimiter delimiter = settings.delimiter;
     const auto nodeOf = [&](std::string_view label) {
@@ -259,7 +268,8 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
                                   (number.ok ? std::string("a NaN weight")
                                              : std::string(number.problem) + ": \"" + std::string(fields[skip + 2]) + "\"");
                         if (index.empty() && !number.ok) {
-                            problem += " (if line " + std::to_string(line.number) + " is a header, --header says so)";
+                            hint = ReadHint::EdgeListHeaderLine;
+                            hintLine = line.number;
                         }
                         return false;
                     }
@@ -276,7 +286,7 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
         return refused(reason);
     }
     if (!problem.empty()) {
-        return refused(problem);
+        return refused(problem, hint, hintLine);
     }
     if (index.empty()) {
         return refused("no edge list: the file holds no edge");
@@ -353,4 +363,4 @@ GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule&
     return readGraph(piecesOf(bytes), settings);
 }
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

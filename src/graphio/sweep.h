@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 
 struct Sweep {
     std::string asGiven;             // for the table's edge_rule
@@ -30,4 +30,4 @@ bool parseSweep(std::string_view text, bool density, Sweep& sweep, std::string& 
 // rule, in the values' own units); NaN when any point is not finite.
 double areaUnder(const std::vector<double>& values, const std::vector<double>& measure);
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "ratios/graphfile.h"
+#include "graphio/graphfile.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
 
 // Whether a file's first bytes are a .mat file's header text ("MATLAB 5.0
 // MAT-file, ...", "MATLAB 7.3 MAT-file, ...").
@@ -20,4 +20,4 @@ inline bool isMatFile(std::string_view head) {
 // (the only square matrix in it when variable is empty).
 GraphRead readMatMatrix(const std::string& path, const std::string& variable, const EdgeRule& rule);
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

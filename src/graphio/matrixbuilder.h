@@ -10,9 +10,18 @@
 #include <vector>
 
 #include "engine/graph.h"
-#include "ratios/graphfile.h"
+#include "graphio/graphfile.h"
 
-namespace smallworld::ratios {
+namespace smallworld::graphio {
+
+// A matrix's two triangles may weigh an edge differently by this many units
+// in the last place of the larger weight; the upper triangle's is used.
+constexpr double kSymmetryUlps = 4.0;
+
+// Whether a rule's weights decide the edges or are measured (a threshold, a
+// density, a sweep's or a weighted analysis's candidates): then the two
+// triangles must weigh each edge alike; else only the edges must agree.
+bool weightsDecide(const EdgeRule& rule);
 
 // A weight as the rule sees it, and whether it is an edge under the rule.
 double ruledWeight(double weight, const EdgeRule& rule);
@@ -25,6 +34,7 @@ struct MatrixBuilder {
     std::vector<double> upperWeight;    // their ruled weights, for a density
     std::vector<std::size_t> rowStart;  // row i's edges begin at upper[rowStart[i]]
     std::vector<std::size_t> cursor;    // row j's next edge that column i must show
+    std::vector<engine::Edge> nearThreshold;  // non-edges (i < j) within the tolerance of a threshold, in row order
 };
 
 MatrixBuilder startMatrix(std::uint32_t nodes, const EdgeRule& rule);
@@ -56,4 +66,4 @@ std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candid
                                          const std::vector<double>& weights, std::uint32_t nodes,
                                          const EdgeRule& rule, std::size_t& ties);
 
-}  // namespace smallworld::ratios
+}  // namespace smallworld::graphio

@@ -1,0 +1,53 @@
+// The rules every front end applies alike (the program, the Python module,
+// later R and Octave): the ranges of the whole-number settings, which
+// weights the weighted measures take, and why a network gets no ratios.
+// Each front end spells a rule's remedy in its own terms (an option, a
+// keyword); the rule itself, its numbers and its words are here only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/weighted.h"
+
+namespace smallworld::engine {
+
+// A whole-number setting's range, inclusive.
+struct WholeRange {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+inline constexpr WholeRange kReferencesRange{1, 1000000};
+inline constexpr WholeRange kSwapsRange{1, 1000000};
+inline constexpr WholeRange kLatticeReferencesRange{0, 1000000};
+inline constexpr WholeRange kLatticeSwapsRange{1, 1000000};
+inline constexpr WholeRange kSeedRange{0, UINT64_MAX};
+inline constexpr WholeRange kJobsRange{1, 1024};
+
+// "a whole number from LOW to HIGH", as refusals say what a setting takes.
+std::string describeRange(const WholeRange& range);
+inline bool inRange(std::uint64_t value, const WholeRange& range) {
+    return value >= range.low && value <= range.high;
+}
+
+// The first weight the weighted measures cannot take: not above 0, or,
+// for lengths of -log w, above 1.
+struct WeightFault {
+    bool found = false;
+    double weight = 0.0;
+    bool aboveOne = false;  // positive, but above 1 where lengths are -log w
+};
+WeightFault firstBadWeight(const std::vector<double>& weights, LengthKind length);
+
+// Why a network gets no ratios (Prepared::refusal); its words are
+// Prepared::reason, to which each front end adds its remedy where one is.
+enum class Refusal {
+    None,
+    Disconnected,  // remedy: analyse the largest component
+    TooSmall,
+    Complete,      // remedy, for a weight matrix: a density or a threshold
+    NoOtherGraph,
+};
+
+}  // namespace smallworld::engine

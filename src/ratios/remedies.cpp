@@ -1,0 +1,44 @@
+#include "ratios/remedies.h"
+
+#include "common/numformat.h"
+
+namespace smallworld::ratios {
+
+std::string readRefusal(const graphio::GraphRead& read) {
+    const std::string line = std::to_string(read.hintLine);
+    switch (read.hint) {
+    case graphio::ReadHint::LabelsOrDelimiter:
+        return read.reason + " (--labels says where a matrix's labels are, --delimiter what separates its values)";
+    case graphio::ReadHint::MatrixHeaderLine:
+        return read.reason + " (if line " + line + " is a header, --labels columns says so)";
+    case graphio::ReadHint::EdgeListHeaderLine:
+        return read.reason + " (if line " + line + " is a header, --header says so)";
+    case graphio::ReadHint::WhichVariable:
+        return read.reason + ": --variable names the one to read";
+    case graphio::ReadHint::None:
+        break;
+    }
+    return read.reason;
+}
+
+std::string networkRefusal(const engine::Prepared& prepared) {
+    switch (prepared.refusal) {
+    case engine::Refusal::Disconnected:
+        return prepared.reason + " (--largest-component analyses the largest)";
+    case engine::Refusal::Complete:
+        return prepared.reason + " (a weighted matrix needs --density or --threshold)";
+    case engine::Refusal::None:
+    case engine::Refusal::TooSmall:
+    case engine::Refusal::NoOtherGraph:
+        break;
+    }
+    return prepared.reason;
+}
+
+std::string weightRefusal(const engine::WeightFault& fault) {
+    return "a weight of " + shortestNumber(fault.weight) +
+           (fault.aboveOne ? ": --length neglog takes weights in (0, 1]"
+                           : ": weighted measures take positive weights (--absolute uses |w|)");
+}
+
+}  // namespace smallworld::ratios

@@ -1,0 +1,212 @@
+"""One table of cases through every front end: the program smallworld-ratios
+and the Python module, on the same graphs with the same settings, give the
+same numbers bit for bit or refuse with the same words (each front end adding
+its own spelling of the remedy). Each front end runs a whole setting's cases
+in one process. SMALLWORLD_RATIOS names the program."""
+import math
+import os
+import subprocess
+import tempfile
+
+import numpy as np
+import pytest
+
+import smallworld
+
+RATIOS = os.environ["SMALLWORLD_RATIOS"]
+
+# The words each front end adds after a refusal's reason, and the program's
+# note of the file's format before it.
+REMEDIES = {
+    "program": [" (--largest-component analyses the largest)", " (a weighted matrix needs --density or --threshold)",
+                " (--absolute uses |w|)"],
+    "module": [" (largest_component=True analyses the largest)", " (a weight matrix needs density= or threshold=)",
+               " (absolute=True uses |w|)"],
+}
+
+
+def ring(n, weight=1.0, chords=()):
+    a = np.zeros((n, n))
+    for i in range(n):
+        a[i, (i + 1) % n] = a[(i + 1) % n, i] = weight
+        a[i, (i + 2) % n] = a[(i + 2) % n, i] = weight * 0.9
+    for i, j, w in chords:
+        a[i, j] = a[j, i] = w
+    return a
+
+
+def asymmetric_weights():
+    a = ring(10, 0.8)
+    a[1, 5], a[5, 1] = 0.7, 0.70001  # both above every value asked
+    return a
+
+
+def asymmetric_edges():
+    a = ring(10)
+    a[0, 5] = 1.0  # (5, 0) stays 0
+    return a
+
+
+def with_cell(value, i=0, j=4):
+    a = ring(10, 0.8)
+    a[i, j] = a[j, i] = value
+    return a
+
+
+def two_rings():
+    a = np.zeros((16, 16))
+    a[:10, :10] = ring(10)
+    a[10:, 10:] = ring(6)
+    return a
+
+
+def star():
+    a = np.zeros((6, 6))
+    a[0, 1:] = a[1:, 0] = 1
+    return a
+
+
+def self_loops():
+    a = ring(10, 0.8)
+    np.fill_diagonal(a, 1.0)
+    return a
+
+
+# (name, matrix, settings as the module's keywords); a setting's cases run
+# in one process of each front end.
+SETTINGS = {
+    "binary": {},
+    "threshold": {"threshold": 0.5},
+    "threshold sweep": {"threshold": "0.5,0.6"},
+    "density": {"density": 0.9},
+    "weighted": {"weighted": True, "largest_component": False},
+    "largest": {"largest_component": True},
+}
+CASES = [
+    ("asymmetric_weights", asymmetric_weights(), ["binary", "threshold", "threshold sweep", "density", "weighted"]),
+    ("asymmetric_edges", asymmetric_edges(), ["binary", "threshold", "weighted"]),
+    ("nan_weight", with_cell(np.nan), ["binary", "threshold", "weighted"]),
+    ("inf_weight", with_cell(np.inf), ["binary", "threshold", "weighted"]),
+    ("negative_weight", with_cell(-0.5), ["binary", "threshold", "weighted"]),
+    ("zero_weights", with_cell(0.0), ["binary", "threshold", "weighted"]),
+    ("self_loops", self_loops(), ["binary", "threshold", "weighted"]),
+    ("disconnected", two_rings(), ["binary", "largest"]),
+    ("too_few_edges", ring(10, 0.8), ["density"]),
+    ("star", star(), ["binary"]),
+]
+COMMON = {"references": 4, "swaps": 3, "seed": 7}
+
+
+def program_args(settings):
+    args = ["--references", "4", "--swaps", "3", "--seed", "7"]
+    for key, value in settings.items():
+        if key == "weighted" and value:
+            args.append("--weighted")
+        elif key == "largest_component" and value:
+            args.append("--largest-component")
+        elif key in ("threshold", "density"):
+            args += ["--" + key, str(value)]
+    return args
+
+
+def program_rows(setting, cases):
+    """The program's table rows of every case at one setting, by network and value."""
+    with tempfile.TemporaryDirectory() as work:
+        for name, matrix in cases:
+            np.save(os.path.join(work, f"{name}_graph.npy"), matrix)
+        table = os.path.join(work, "table.tsv")
+        run = subprocess.run([RATIOS, "--suffix", "_graph.npy", "--keep-going", "--no-files", "--table", table,
+                              *program_args(SETTINGS[setting]), work], capture_output=True, text=True)
+        assert run.returncode in (0, 2), run.stderr
+        with open(table) as f:
+            lines = f.read().splitlines()
+    heads = lines[0].split("\t")
+    rows = [dict(zip(heads, line.split("\t"))) for line in lines[1:]]
+    return {(row["network"], row["sweep_value"]): row for row in rows}
+
+
+def words(message, front_end):
+    for remedy in REMEDIES[front_end]:
+        if message.endswith(remedy):
+            return message[:-len(remedy)]
+    return message[len(".npy: "):] if message.startswith(".npy: ") else message
+
+
+def module_row(matrix, setting, value):
+    settings = dict(SETTINGS[setting])
+    if setting == "threshold sweep":
+        settings["threshold"] = value
+    try:
+        return smallworld.ratios(matrix, **COMMON, **settings).as_dict()
+    except ValueError as refused:
+        return {"status": str(refused)}
+
+
+@pytest.mark.parametrize("setting", list(SETTINGS))
+def test_every_front_end_agrees(setting):
+    cases = [(name, matrix) for name, matrix, settings in CASES if setting in settings]
+    if not cases:
+        pytest.skip("no case")
+    rows = program_rows(setting, cases)
+    values = [0.5, 0.6] if setting == "threshold sweep" else [None]
+    for name, matrix in cases:
+        for value in values:
+            row = rows[(name, "" if value is None else f"{value}")]
+            module = module_row(matrix, setting, value)
+            where = f"{name} at {setting} {value or ''}"
+            if row["status"] != "ok" or module["status"] != "ok":
+                assert words(row["status"], "program") == words(module["status"], "module"), where
+                continue
+            for column in ("nodes", "edges", "clustering", "path_length", "gamma", "lambda", "sigma", "gamma_se"):
+                program = float(row[column])
+                assert program == module[column] or (math.isnan(program) and math.isnan(module[column])), \
+                    f"{where}: {column} {row[column]} and {module[column]!r}"
+
+
+def test_the_table_names_each_fault_once():
+    """The table's refusals are the faults its cases were made to show."""
+    binary = program_rows("threshold", [(n, m) for n, m, s in CASES if "threshold" in s])
+    statuses = {network: row["status"] for (network, _), row in binary.items()}
+    assert statuses["asymmetric_weights"].startswith("not symmetric: row 6, column 2 weighs 0.70001")
+    assert statuses["asymmetric_edges"].startswith("not symmetric")
+    assert statuses["nan_weight"] == ".npy: row 1, column 5: a NaN weight"
+    assert statuses["self_loops"] == "ok"
+
+
+def test_repeated_edges_and_self_loops_of_an_edge_list():
+    """A repeated edge counts once and a self-loop is left out, in the
+    program's edge lists and the module's edge arrays and multigraphs alike."""
+    pairs = [(i, (i + 1) % 10) for i in range(10)] + [(i, (i + 3) % 10) for i in range(0, 10, 2)]
+    listed = pairs + [(1, 0), (4, 4), (0, 3)]
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "edges_graph.txt"), "w") as f:
+            f.writelines(f"{u} {v}\n" for u, v in listed)
+        table = os.path.join(work, "table.tsv")
+        subprocess.run([RATIOS, "--format", "edges", "--no-files", "--table", table, *program_args({}), work],
+                       check=True, capture_output=True)
+        with open(table) as f:
+            heads, row = (line.split("\t") for line in f.read().splitlines())
+    program = dict(zip(heads, row))
+    import networkx as nx
+    multigraph = nx.MultiGraph()
+    multigraph.add_nodes_from(range(10))
+    multigraph.add_edges_from(listed)
+    for graph in (np.array(listed), multigraph):
+        module = smallworld.ratios(graph, **COMMON)
+        assert (module.edges, module.sigma) == (int(program["edges"]), float(program["sigma"]))
+
+
+@pytest.mark.parametrize("keyword", sorted(smallworld._smallworld.RANGES))
+def test_one_range_for_each_setting(keyword):
+    """The module's keyword and the program's option refuse the values just
+    outside the engine's one range, and say that range."""
+    low, high = smallworld._smallworld.RANGES[keyword]
+    option = "-j" if keyword == "jobs" else "--" + keyword.replace("_", "-")
+    says = f"a whole number from {low} to {high}"
+    ring10 = ring(10)
+    for value in ([low - 1] if low > 0 else []) + [high + 1]:
+        run = subprocess.run([RATIOS, option, str(value), "."], capture_output=True, text=True)
+        assert run.returncode == 1 and f"needs {says}, not '{value}'" in run.stderr, run.stderr
+        settings = dict(COMMON, **{keyword: value})
+        with pytest.raises(ValueError, match=f"{keyword} must be {says}, not {value}"):
+            smallworld.ratios(ring10, **settings)
