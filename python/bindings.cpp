@@ -13,14 +13,17 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/columns.h"
 #include "engine/graph.h"
 #include "engine/network.h"
 #include "engine/rules.h"
+#include "engine/verdict.h"
 #include "graphio/matrixbuilder.h"
 #include "graphio/sweep.h"
 
@@ -64,43 +67,43 @@ std::string refusalWithRemedy(const engine::Prepared& prepared) {
     return prepared.reason;
 }
 
-py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, std::uint32_t nodes) {
+// A network's results under the study table's own column names (its graph,
+// measures, settings and status), and what the module adds: the nodes
+// left out of a largest component, the references that met the swap cap,
+// and whether the propensity's networks were disconnected.
+py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const engine::ReferenceSettings& settings,
+                std::uint32_t nodes) {
     py::dict d;
-    const double n = prepared.graph.nodes;
-    d["nodes"] = prepared.graph.nodes;
-    d["edges"] = prepared.graph.edges.size();
-    d["density"] = 2.0 * static_cast<double>(prepared.graph.edges.size()) / (n * (n - 1.0));
-    d["dropped_nodes"] = nodes - prepared.graph.nodes;
-    const std::pair<const char*, double> numbers[] = {
-        {"clustering", r.clustering},
-        {"path_length", r.pathLength},
-        {"clustering_rand_mean", r.clusteringRandMean},
-        {"clustering_rand_sd", r.clusteringRandSd},
-        {"path_length_rand_mean", r.pathLengthRandMean},
-        {"path_length_rand_sd", r.pathLengthRandSd},
-        {"gamma", r.gamma},
-        {"lambda", r.lambda},
-        {"sigma", r.sigma},
-        {"gamma_se", r.gammaSe},
-        {"lambda_se", r.lambdaSe},
-        {"sigma_se", r.sigmaSe},
-        {"swaps_made_per_edge", r.swapsPerEdge},
-        {"accepted_share", r.acceptedShare},
-        {"lattice_swaps_made_per_edge", r.latticeSwapsPerEdge},
-        {"clustering_latt_mean", r.clusteringLattMean},
-        {"clustering_latt_sd", r.clusteringLattSd},
-        {"clustering_latt_max", r.clusteringLattMax},
-        {"path_length_latt_mean", r.pathLengthLattMean},
-        {"path_length_latt_sd", r.pathLengthLattSd},
-        {"omega", r.omega},
-        {"swi", r.swi},
-        {"swp", r.swp},
-        {"delta_c", r.deltaC},
-        {"delta_l", r.deltaL},
-    };
-    for (const auto& [name, value] : numbers) {
-        d[name] = value;
+    for (std::size_t c = 0; c < engine::kStudyColumnCount; ++c) {
+        const engine::Column& column = engine::kStudyColumns[c];
+        switch (column.kind) {
+        case engine::ColumnKind::Graph:
+            if (column.id == engine::ColumnId::Density) {
+                d[column.name] = engine::graphDensity(prepared.graph.nodes, prepared.graph.edges.size());
+            } else {
+                d[column.name] = column.id == engine::ColumnId::Nodes ? prepared.graph.nodes : prepared.graph.edges.size();
+            }
+            break;
+        case engine::ColumnKind::Measure:
+            d[column.name] = engine::measureApplies(column, settings) ? engine::measureValue(r, column.id)
+                                                                      : std::numeric_limits<double>::quiet_NaN();
+            break;
+        case engine::ColumnKind::Setting:
+            if (column.whole) {
+                d[column.name] = py::int_(py::str(engine::settingText(settings, column.id)));
+            } else {
+                d[column.name] = engine::settingText(settings, column.id);
+            }
+            break;
+        case engine::ColumnKind::Verdict:
+            d[column.name] = engine::ratiosVerdict(r, settings);
+            break;
+        case engine::ColumnKind::Identity:
+        case engine::ColumnKind::Reading:
+            break;
+        }
     }
+    d["dropped_nodes"] = nodes - prepared.graph.nodes;
     d["capped_references"] = r.cappedReferences;
     d["swp_disconnected"] = r.propensityDisconnected;
     return d;
@@ -224,7 +227,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     if (progress) {
         progress(total, total);
     }
-    return asDict(prepared, ratios, nodes);
+    return asDict(prepared, ratios, settings, nodes);
 }
 
 // The edges of a square weight matrix under the command line's rules, cell by

@@ -210,3 +210,16 @@ def test_one_range_for_each_setting(keyword):
         settings = dict(COMMON, **{keyword: value})
         with pytest.raises(ValueError, match=f"{keyword} must be {says}, not {value}"):
             smallworld.ratios(ring10, **settings)
+
+
+def test_the_module_names_its_results_as_the_table_does():
+    """Every column of the program's table that is about the network, its
+    measures, settings and status is a result of the module, by that name."""
+    rows = program_rows("binary", [("ring", ring(10))])
+    columns = list(next(iter(rows.values())))
+    module = smallworld.ratios(ring(10), **COMMON).as_dict()
+    of_the_file = {"directory", "network", "sweep_value", "edge_rule", "format", "version"}
+    assert [c for c in columns if c not in of_the_file and c not in module] == []
+    row = rows[("ring", "")]
+    for column in ("references", "swaps_per_edge", "seed", "clustering_kind", "lattice_order", "measures", "status"):
+        assert str(module[column]) == row[column], column

@@ -209,26 +209,11 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
     finally:
         if bar is not None:
             bar.close()
-    values.update(references=references, swaps_per_edge=swaps, seed=seed,
-                  clustering_kind="local" if clustering in ("average", "local") else "transitivity",
-                  lattice_references=lattice_references, lattice_swaps_per_edge=lattice_swaps,
-                  lattice_order="file" if lattice_order in ("file", "given") else "random", density_ties=ties,
-                  measures=f"weighted {length}" if weighted else "binary")
-    finite = all(_np.isfinite(values[k]) for k in ("gamma", "lambda", "sigma"))
-    status = "ok" if finite else "not finite"
-    if status == "ok" and values["capped_references"] > 0:
-        status = "swap cap reached"
-    if status == "ok" and lattice_references > 0 and not _np.isfinite(values["omega"]):
-        status = "omega not finite"
-    if status == "ok" and lattice_references > 0 and not _np.isfinite(values["swi"]):
-        status = "swi not finite"
-    if status == "ok" and swp and not _np.isfinite(values["swp"]):
-        status = "swp not finite"
+    values["density_ties"] = ties
     if values["swp_disconnected"]:
         import warnings
         warnings.warn("the propensity's random network or lattice is disconnected: delta_l is 1, as the paper takes "
                       "an infinite path length", stacklevel=2)
-    values["status"] = status
     return Ratios(values)
 
 

@@ -15,6 +15,7 @@
 #include "common/table_text.h"
 #include "engine/rules.h"
 #include "ratios/driver.h"
+#include "ratios/graphfiles.h"
 #include "ratios/usage.h"
 
 namespace smallworld::ratios {

@@ -1,0 +1,149 @@
+#include "engine/columns.h"
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace smallworld::engine {
+
+using K = ColumnKind;
+using N = ColumnNeeds;
+
+const Column kStudyColumns[] = {
+    {ColumnId::Directory, "directory", K::Identity, N::Nothing, false, "the data directory, as given"},
+    {ColumnId::Network, "network", K::Identity, N::Nothing, false, "the network's name"},
+    {ColumnId::Nodes, "nodes", K::Graph, N::Nothing, true, "nodes of the graph analysed"},
+    {ColumnId::Edges, "edges", K::Graph, N::Nothing, true, "edges of the graph analysed"},
+    {ColumnId::Density, "density", K::Graph, N::Nothing, false, "2m / n(n - 1) of the graph analysed"},
+    {ColumnId::Clustering, "clustering", K::Measure, N::Nothing, false, "C of the network"},
+    {ColumnId::PathLength, "path_length", K::Measure, N::Nothing, false, "L of the network"},
+    {ColumnId::ClusteringRandMean, "clustering_rand_mean", K::Measure, N::Nothing, false,
+     "mean C of the random references"},
+    {ColumnId::ClusteringRandSd, "clustering_rand_sd", K::Measure, N::Nothing, false,
+     "sample standard deviation of the random references' C"},
+    {ColumnId::PathLengthRandMean, "path_length_rand_mean", K::Measure, N::Nothing, false,
+     "mean L of the random references"},
+    {ColumnId::PathLengthRandSd, "path_length_rand_sd", K::Measure, N::Nothing, false,
+     "sample standard deviation of the random references' L"},
+    {ColumnId::Gamma, "gamma", K::Measure, N::Nothing, false, "C / mean C_rand"},
+    {ColumnId::Lambda, "lambda", K::Measure, N::Nothing, false, "L / mean L_rand"},
+    {ColumnId::Sigma, "sigma", K::Measure, N::Nothing, false, "gamma / lambda"},
+    {ColumnId::GammaSe, "gamma_se", K::Measure, N::Nothing, false,
+     "standard error of gamma from the references' spread"},
+    {ColumnId::LambdaSe, "lambda_se", K::Measure, N::Nothing, false,
+     "standard error of lambda from the references' spread"},
+    {ColumnId::SigmaSe, "sigma_se", K::Measure, N::Nothing, false, "standard error of sigma"},
+    {ColumnId::References, "references", K::Setting, N::Nothing, true, "random references asked"},
+    {ColumnId::SwapsPerEdge, "swaps_per_edge", K::Setting, N::Nothing, true, "swaps an edge asked of each reference"},
+    {ColumnId::SwapsMadePerEdge, "swaps_made_per_edge", K::Measure, N::Nothing, false,
+     "swaps made an edge, over the references (below swaps_per_edge where the cap was met)"},
+    {ColumnId::AcceptedShare, "accepted_share", K::Measure, N::Nothing, false, "swaps made per swap tried"},
+    {ColumnId::Seed, "seed", K::Setting, N::Nothing, true, "the seed of the references' random streams"},
+    {ColumnId::ClusteringKind, "clustering_kind", K::Setting, N::Nothing, false,
+     "local (mean local clustering) or transitivity"},
+    {ColumnId::EdgeRule, "edge_rule", K::Reading, N::Nothing, false,
+     "which weights are edges: nonzero, threshold V or density V with its ties' order, and absolute"},
+    {ColumnId::Format, "format", K::Reading, N::Nothing, false, "matrix or edges"},
+    {ColumnId::Version, "version", K::Reading, N::Nothing, false, "the version of the program that computed the row"},
+    {ColumnId::DensityTies, "density_ties", K::Reading, N::Nothing, true,
+     "pairs tied at a density's cutoff, some kept and some not"},
+    {ColumnId::LatticeReferences, "lattice_references", K::Setting, N::Nothing, true, "lattice references asked"},
+    {ColumnId::LatticeSwapsPerEdge, "lattice_swaps_per_edge", K::Setting, N::Nothing, true,
+     "swaps an edge asked of each lattice"},
+    {ColumnId::LatticeSwapsMadePerEdge, "lattice_swaps_made_per_edge", K::Measure, N::Lattices, false,
+     "swaps made an edge, over the lattices"},
+    {ColumnId::LatticeOrder, "lattice_order", K::Setting, N::Nothing, false,
+     "the lattices' ring order: random (drawn for each) or file (the nodes' order)"},
+    {ColumnId::ClusteringLattMean, "clustering_latt_mean", K::Measure, N::Lattices, false, "mean C of the lattices"},
+    {ColumnId::ClusteringLattSd, "clustering_latt_sd", K::Measure, N::Lattices, false,
+     "sample standard deviation of the lattices' C"},
+    {ColumnId::ClusteringLattMax, "clustering_latt_max", K::Measure, N::Lattices, false,
+     "C_latt: the highest of the lattices' and the network's C"},
+    {ColumnId::PathLengthLattMean, "path_length_latt_mean", K::Measure, N::Lattices, false, "mean L of the lattices"},
+    {ColumnId::PathLengthLattSd, "path_length_latt_sd", K::Measure, N::Lattices, false,
+     "sample standard deviation of the lattices' L"},
+    {ColumnId::Omega, "omega", K::Measure, N::Lattices, false, "L_rand / L - C / C_latt"},
+    {ColumnId::Swi, "swi", K::Measure, N::Lattices, false,
+     "the small-world index: (L - L_latt) / (L_rand - L_latt) x (C - C_rand) / (C_latt - C_rand)"},
+    {ColumnId::Swp, "swp", K::Measure, N::Propensity, false, "the small-world propensity"},
+    {ColumnId::DeltaC, "delta_c", K::Measure, N::Propensity, false, "the propensity's clustering deviation"},
+    {ColumnId::DeltaL, "delta_l", K::Measure, N::Propensity, false, "the propensity's path length deviation"},
+    {ColumnId::SweepValue, "sweep_value", K::Identity, N::Nothing, false, "the sweep's value, as file names spell it"},
+    {ColumnId::Measures, "measures", K::Setting, N::Nothing, false, "binary, weighted inverse or weighted neglog"},
+    {ColumnId::Status, "status", K::Verdict, N::Nothing, false, "ok, or what kept the row from being ok"},
+};
+const std::size_t kStudyColumnCount = std::size(kStudyColumns);
+
+const Column& column(ColumnId id) {
+    return kStudyColumns[static_cast<std::size_t>(id)];
+}
+
+std::string studyTableHeader() {
+    std::string header;
+    for (const Column& c : kStudyColumns) {
+        header += (header.empty() ? "" : "\t") + std::string(c.name);
+    }
+    return header + '\n';
+}
+
+double measureValue(const Ratios& r, ColumnId id) {
+    switch (id) {
+    case ColumnId::Clustering: return r.clustering;
+    case ColumnId::PathLength: return r.pathLength;
+    case ColumnId::ClusteringRandMean: return r.clusteringRandMean;
+    case ColumnId::ClusteringRandSd: return r.clusteringRandSd;
+    case ColumnId::PathLengthRandMean: return r.pathLengthRandMean;
+    case ColumnId::PathLengthRandSd: return r.pathLengthRandSd;
+    case ColumnId::Gamma: return r.gamma;
+    case ColumnId::Lambda: return r.lambda;
+    case ColumnId::Sigma: return r.sigma;
+    case ColumnId::GammaSe: return r.gammaSe;
+    case ColumnId::LambdaSe: return r.lambdaSe;
+    case ColumnId::SigmaSe: return r.sigmaSe;
+    case ColumnId::SwapsMadePerEdge: return r.swapsPerEdge;
+    case ColumnId::AcceptedShare: return r.acceptedShare;
+    case ColumnId::LatticeSwapsMadePerEdge: return r.latticeSwapsPerEdge;
+    case ColumnId::ClusteringLattMean: return r.clusteringLattMean;
+    case ColumnId::ClusteringLattSd: return r.clusteringLattSd;
+    case ColumnId::ClusteringLattMax: return r.clusteringLattMax;
+    case ColumnId::PathLengthLattMean: return r.pathLengthLattMean;
+    case ColumnId::PathLengthLattSd: return r.pathLengthLattSd;
+    case ColumnId::Omega: return r.omega;
+    case ColumnId::Swi: return r.swi;
+    case ColumnId::Swp: return r.swp;
+    case ColumnId::DeltaC: return r.deltaC;
+    case ColumnId::DeltaL: return r.deltaL;
+    default: return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+bool measureApplies(const Column& c, const ReferenceSettings& settings) {
+    switch (c.needs) {
+    case ColumnNeeds::Lattices: return settings.latticeReferences > 0;
+    case ColumnNeeds::Propensity: return settings.propensity;
+    case ColumnNeeds::Nothing: break;
+    }
+    return true;
+}
+
+std::string settingText(const ReferenceSettings& s, ColumnId id) {
+    switch (id) {
+    case ColumnId::References: return std::to_string(s.references);
+    case ColumnId::SwapsPerEdge: return std::to_string(s.swapsPerEdge);
+    case ColumnId::Seed: return std::to_string(s.seed);
+    case ColumnId::ClusteringKind: return s.clustering == ClusteringKind::AverageLocal ? "local" : "transitivity";
+    case ColumnId::LatticeReferences: return std::to_string(s.latticeReferences);
+    case ColumnId::LatticeSwapsPerEdge: return std::to_string(s.latticeSwapsPerEdge);
+    case ColumnId::LatticeOrder: return s.latticeOrder == LatticeOrder::Random ? "random" : "file";
+    case ColumnId::Measures:
+        return !s.weighted ? "binary" : s.length == LengthKind::Inverse ? "weighted inverse" : "weighted neglog";
+    default: return {};
+    }
+}
+
+double graphDensity(std::uint64_t nodes, std::uint64_t edges) {
+    const auto n = static_cast<double>(nodes);
+    return 2.0 * static_cast<double>(edges) / (n * (n - 1.0));
+}
+
+}  // namespace smallworld::engine

@@ -1,0 +1,70 @@
+// The study table's columns, once: each column's name, what it holds and
+// how it is written. The program's table header and rows, the Python
+// module's result names and the documentation's column list are all made
+// from this table, so that a column is named in one place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/network.h"
+
+namespace smallworld::engine {
+
+enum class ColumnId {
+    Directory, Network, Nodes, Edges, Density,
+    Clustering, PathLength, ClusteringRandMean, ClusteringRandSd, PathLengthRandMean, PathLengthRandSd,
+    Gamma, Lambda, Sigma, GammaSe, LambdaSe, SigmaSe,
+    References, SwapsPerEdge, SwapsMadePerEdge, AcceptedShare, Seed,
+    ClusteringKind, EdgeRule, Format, Version, DensityTies,
+    LatticeReferences, LatticeSwapsPerEdge, LatticeSwapsMadePerEdge, LatticeOrder,
+    ClusteringLattMean, ClusteringLattSd, ClusteringLattMax, PathLengthLattMean, PathLengthLattSd,
+    Omega, Swi, Swp, DeltaC, DeltaL,
+    SweepValue, Measures, Status,
+};
+
+// Where a column's value comes from.
+enum class ColumnKind {
+    Identity,  // which network and value: the front end's (a file, a name, a sweep's value)
+    Graph,     // of the graph analysed: nodes, edges, density
+    Measure,   // a number of the engine's Ratios
+    Setting,   // a setting that decides the numbers
+    Reading,   // how the graph was read (edge rule, format, ties): the graph reader's
+    Verdict,   // the status
+};
+
+// Which settings a measure needs to have a value (else the cell is empty).
+enum class ColumnNeeds { Nothing, Lattices, Propensity };
+
+struct Column {
+    ColumnId id;
+    const char* name;
+    ColumnKind kind;
+    ColumnNeeds needs;
+    bool whole;           // a whole number (else a real number or text)
+    const char* meaning;  // for the documentation's column list
+};
+
+extern const Column kStudyColumns[];
+extern const std::size_t kStudyColumnCount;
+
+const Column& column(ColumnId id);
+
+// The header line of the study table: the names, tab-separated, and a line feed.
+std::string studyTableHeader();
+
+// A Measure column's number in ratios.
+double measureValue(const Ratios& ratios, ColumnId id);
+
+// Whether a measure has a value under settings.
+bool measureApplies(const Column& c, const ReferenceSettings& settings);
+
+// A Setting column's text as the table writes it: "local", "random",
+// "weighted neglog", "100".
+std::string settingText(const ReferenceSettings& settings, ColumnId id);
+
+// 2m / n(n - 1) of the graph analysed.
+double graphDensity(std::uint64_t nodes, std::uint64_t edges);
+
+}  // namespace smallworld::engine

@@ -1,0 +1,17 @@
+// Outputs of a run that would replace its inputs or each other, found
+// before anything is computed.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "ratios/graphfiles.h"
+#include "ratios/study.h"
+
+namespace smallworld::ratios {
+
+// A lambda, gamma or table file that would replace a graph file of the run:
+// named on err; true when there is none.
+bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySettings& study, std::ostream& err);
+
+}  // namespace smallworld::ratios
