@@ -32,6 +32,8 @@ constexpr std::size_t kReferenceBudget = std::size_t{1} << 30;
 // stream, so that the file's node order does not shape the lattice (the
 // Brain Connectivity Toolbox), or the order of the nodes as given (networkx).
 enum class LatticeOrder { Random, File };
+inline constexpr Named<LatticeOrder> kLatticeOrderNames[] = {{"random", LatticeOrder::Random},
+                                                             {"file", LatticeOrder::File}};
 
 struct ReferenceSettings {
     ClusteringKind clustering = ClusteringKind::AverageLocal;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/clustering.h"
 #include "engine/weighted.h"
 
 namespace smallworld::engine {
@@ -24,6 +25,17 @@ inline constexpr WholeRange kLatticeReferencesRange{0, 1000000};
 inline constexpr WholeRange kLatticeSwapsRange{1, 1000000};
 inline constexpr WholeRange kSeedRange{0, UINT64_MAX};
 inline constexpr WholeRange kJobsRange{1, 1024};
+
+// A named setting's choices: the names every front end takes (a front end
+// may add an alias of its field's, such as networkx's "average").
+template <typename T>
+struct Named {
+    const char* name;
+    T value;
+};
+inline constexpr Named<ClusteringKind> kClusteringNames[] = {{"local", ClusteringKind::AverageLocal},
+                                                             {"transitivity", ClusteringKind::Transitivity}};
+inline constexpr Named<LengthKind> kLengthNames[] = {{"inverse", LengthKind::Inverse}, {"neglog", LengthKind::NegLog}};
 
 // "a whole number from LOW to HIGH", as refusals say what a setting takes.
 std::string describeRange(const WholeRange& range);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/graph.h"
+#include "engine/rules.h"
 #include "graphio/graphtext.h"
 
 namespace smallworld::graphio {
@@ -43,6 +44,23 @@ struct EdgeRule {
     // makes no graph; graphAtValue then makes each value's.
     bool candidatesOnly = false;
 };
+
+// The names of the reading's choices, as every front end takes them.
+template <typename T>
+using ReadName = engine::Named<T>;
+inline constexpr ReadName<GraphFormat> kFormatNames[] = {{"matrix", GraphFormat::Matrix},
+                                                         {"edges", GraphFormat::EdgeList}};
+inline constexpr ReadName<Delimiter> kDelimiterNames[] = {{"auto", Delimiter::Auto},
+                                                          {"tab", Delimiter::Tab},
+                                                          {"comma", Delimiter::Comma},
+                                                          {"semicolon", Delimiter::Semicolon},
+                                                          {"space", Delimiter::Whitespace}};
+inline constexpr ReadName<Labels> kLabelsNames[] = {
+    {"auto", Labels::Auto}, {"none", Labels::None}, {"rows", Labels::Rows}, {"columns", Labels::Columns},
+    {"both", Labels::Both}};
+// Which of the pairs tied at a density's cutoff come first: the Brain
+// Connectivity Toolbox's column order, or row order (rowOrderTies).
+inline constexpr ReadName<bool> kDensityTiesNames[] = {{"column", false}, {"row", true}};
 
 struct ReadSettings {
     GraphFormat format = GraphFormat::Matrix;

@@ -16,6 +16,7 @@
 #include "engine/rules.h"
 #include "ratios/driver.h"
 #include "ratios/graphfiles.h"
+#include "ratios/options.h"
 #include "ratios/usage.h"
 
 namespace smallworld::ratios {
@@ -30,43 +31,6 @@ bool wholeNumber(std::string_view text, std::uint64_t low, std::uint64_t high, s
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && !text.empty() && value >= low &&
            value <= high;
-}
-
-bool realNumber(std::string_view text, double& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
-}
-
-// The choice a word names, into chosen; false when it names none.
-template <typename Choice>
-bool oneOf(std::string_view word, std::initializer_list<std::pair<std::string_view, Choice>> choices, Choice& chosen) {
-    const auto found = std::find_if(choices.begin(), choices.end(), [&](const auto& c) { return c.first == word; });
-    if (found == choices.end()) {
-        return false;
-    }
-    chosen = found->second;
-    return true;
-}
-
-// Takes the value of option "name": "--name VALUE", "--name=VALUE" or, for a
-// short option, "-j VALUE"; false when the argument is not this option.
-bool optionValue(int argc, char** argv, int& k, std::string_view name, std::string_view& value, bool& missing) {
-    const std::string_view argument = argv[k];
-    if (argument == name) {
-        if (k + 1 == argc) {
-            missing = true;
-            return true;
-        }
-        value = argv[++k];
-        return true;
-    }
-    if (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
-        argument[name.size()] == '=') {
-        value = argument.substr(name.size() + 1);
-        missing = value.empty();
-        return true;
-    }
-    return false;
 }
 
 // --merge-tables OUT TABLE...: the shard tables joined as one run would
@@ -119,10 +83,10 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     int k = 1;
     for (; k < argc; ++k) {
         const std::string_view argument = argv[k];
+        const Option* option = argument.size() >= 2 && argument[0] == '-' ? findOption(argument) : nullptr;
         if (argument.size() >= 2 && argument[0] == '-' && argument != "--") {
-            std::string name(argument.substr(0, argument.find('=')));
-            name = name == "-j" ? "--jobs" : name == "-k" ? "--keep-going" : name;
-            if (!given.insert(name).second && name != "-h" && name != "--help" && name != "--version") {
+            const std::string name = option != nullptr ? option->name : std::string(argument.substr(0, argument.find('=')));
+            if (!given.insert(name).second && name != "--help" && name != "--version") {
                 return usageError("option '" + name + "' is given twice");
             }
             if (given.count("--density") > 0 && given.count("--threshold") > 0) {
@@ -140,213 +104,71 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             ++k;
             break;
         }
-        if (argument == "-h" || argument == "--help") {
-            command.action = RatiosCommand::Action::Help;
-            return command;
-        }
-        if (argument == "--version") {
-            command.action = RatiosCommand::Action::Version;
-            return command;
-        }
-        if (argument == "-k" || argument == "--keep-going") {
-            command.study.keepGoing = true;
-            continue;
-        }
-        if (argument == "--merge-tables") {
-            if (k + 2 >= argc) {
-                err << diagnostics::program() << ": option '--merge-tables' needs an output and at least one table\n"
-                    << "Try '" << diagnostics::program() << " --help' for more information." << std::endl;
-                return fail();
-            }
-            command.action = RatiosCommand::Action::Merge;
-            command.dataDirs.assign(argv + k + 1, argv + argc);
-            return command;
-        }
-        if (argument == "--absolute") {
-            command.study.read.rule.absolute = true;
-            continue;
-        }
-        if (argument == "--header") {
-            command.study.read.header = graphio::Header::Yes;
-            continue;
-        }
-        if (argument == "--weighted") {
-            command.study.engine.weighted = true;
-            continue;
-        }
-        if (argument == "--swp") {
-            command.study.engine.propensity = true;
-            continue;
-        }
-        if (argument == "--no-files") {
-            command.study.noFiles = true;
-            continue;
-        }
-        if (argument == "--largest-component") {
-            command.study.engine.largestComponent = true;
-            continue;
-        }
-        std::string_view value;
-        bool missing = false;
-        std::uint64_t whole = 0;
-        double real = 0;
-        const auto take = [&](std::string_view name) { return optionValue(argc, argv, k, name, value, missing); };
-        if (take("--table")) {
-            if (missing) {
-                diagnostics::missingFileName(err, "--table");
-                return fail();
-            }
-            command.study.tablePath = std::string(value);
-            continue;
-        }
-        if (take("--output-dir")) {
-            if (missing) {
-                badValue(err, "--output-dir", "a directory", "");
-                return fail();
-            }
-            command.study.outputDir = std::string(value);
-            continue;
-        }
-        if (take("--auc")) {
-            if (missing) {
-                diagnostics::missingFileName(err, "--auc");
-                return fail();
-            }
-            command.study.aucPath = std::string(value);
-            continue;
-        }
-        const bool known = take("--suffix") || take("--format") || take("--threshold") || take("--density") ||
-                           take("--clustering") || take("--references") || take("--swaps") || take("--seed") ||
-                           take("-j") || take("--jobs") || take("--shard") ||
-                           take("--delimiter") || take("--labels") || take("--variable") ||
-                           take("--density-ties") || take("--lattice-references") || take("--lattice-swaps") ||
-                           take("--lattice-order") || take("--length");
-        if (!known) {
+        if (option == nullptr) {
             diagnostics::unknownOption(err, argument);
             return fail();
         }
-        const std::string_view name = argument.substr(0, argument.find('='));
+        OptionValue value;
+        if (option->kind == OptionKind::Action) {
+            if (option->apply(command, value); command.action == RatiosCommand::Action::Merge) {
+                if (k + 2 >= argc) {
+                    return usageError("option '--merge-tables' needs an output and at least one table");
+                }
+                command.dataDirs.assign(argv + k + 1, argv + argc);
+            }
+            return command;
+        }
+        if (option->kind == OptionKind::Flag) {
+            option->apply(command, value);
+            continue;
+        }
+        // The value: the next argument, or after "=" (or, for a short
+        // option, attached: -j4).
+        const std::string_view name = option->name;
+        const std::string_view shortName = option->shortName;
+        bool missing = false;
+        if (argument == name || argument == shortName) {
+            missing = k + 1 == argc;
+            value.text = missing ? std::string_view() : std::string_view(argv[++k]);
+        } else {
+            const std::size_t at = argument.compare(0, name.size(), name) == 0 ? name.size() : shortName.size();
+            value.text = argument.substr(argument[at] == '=' ? at + 1 : at);
+            missing = value.text.empty();
+        }
+        const std::string_view shown = argument.rfind("--", 0) == 0 ? name : shortName;
         if (missing) {
-            badValue(err, name, "a value", "");
+            if (option->kind == OptionKind::File) {
+                diagnostics::missingFileName(err, name);
+            } else {
+                badValue(err, shown, name == "--output-dir" ? "a directory" : "a value", "");
+            }
             return fail();
         }
-        if (name == "--suffix") {
-            command.study.suffix = std::string(value);
-        } else if (name == "--density-ties") {
-            if (value != "column" && value != "row") {
-                badValue(err, name, "'column' or 'row'", value);
-                return fail();
+        std::string needs;
+        switch (option->kind) {
+        case OptionKind::Whole:
+            if (!wholeNumber(value.text, option->range.low, option->range.high, value.whole)) {
+                needs = engine::describeRange(option->range);
             }
-            command.study.read.rule.rowOrderTies = value == "row";
-        } else if (name == "--variable") {
-            command.study.read.variable = std::string(value);
-        } else if (name == "--delimiter") {
-            if (!oneOf(value, {{"auto", graphio::Delimiter::Auto}, {"tab", graphio::Delimiter::Tab}, {"comma", graphio::Delimiter::Comma},
-                               {"semicolon", graphio::Delimiter::Semicolon}, {"space", graphio::Delimiter::Whitespace}},
-                       command.study.read.delimiter)) {
-                badValue(err, name, "'auto', 'tab', 'comma', 'semicolon' or 'space'", value);
-                return fail();
+            break;
+        case OptionKind::Choice: {
+            const auto found = std::find_if(option->choices.begin(), option->choices.end(),
+                                            [&](const char* choice) { return value.text == choice; });
+            if (found == option->choices.end()) {
+                needs = choiceList(option->choices);
             }
-        } else if (name == "--labels") {
-            if (!oneOf(value, {{"auto", graphio::Labels::Auto}, {"none", graphio::Labels::None}, {"rows", graphio::Labels::Rows},
-                               {"columns", graphio::Labels::Columns}, {"both", graphio::Labels::Both}},
-                       command.study.read.labels)) {
-                badValue(err, name, "'auto', 'none', 'rows', 'columns' or 'both'", value);
-                return fail();
-            }
-        } else if (name == "--format") {
-            if (value != "matrix" && value != "edges") {
-                badValue(err, name, "'matrix' or 'edges'", value);
-                return fail();
-            }
-            command.study.read.format = value == "matrix" ? graphio::GraphFormat::Matrix : graphio::GraphFormat::EdgeList;
-        } else if ((name == "--threshold" || name == "--density") && graphio::isSweep(value)) {
-            const bool density = name == "--density";
-            std::string reason;
-            if (!graphio::parseSweep(value, density, command.study.sweep, reason)) {
-                badValue(err, name, std::string("a number, a list a,b,c or a range start:stop:step (") + reason + ")",
-                         value);
-                return fail();
-            }
-            command.study.read.rule.kind = density ? graphio::EdgeRule::Kind::Density : graphio::EdgeRule::Kind::Threshold;
-            // Read once, every edge the most permissive value keeps.
-            command.study.read.rule.value =
-                density ? command.study.sweep.values.back() : command.study.sweep.values.front();
-            command.study.read.rule.candidatesOnly = true;
-        } else if (name == "--threshold") {
-            if (!realNumber(value, real)) {
-                badValue(err, name, "a number", value);
-                return fail();
-            }
-            command.study.read.rule.kind = graphio::EdgeRule::Kind::Threshold;
-            command.study.read.rule.value = real;
-        } else if (name == "--density") {
-            if (!realNumber(value, real) || real <= 0 || real > 1) {
-                badValue(err, name, "a number above 0 and at most 1", value);
-                return fail();
-            }
-            command.study.read.rule.kind = graphio::EdgeRule::Kind::Density;
-            command.study.read.rule.value = real;
-        } else if (name == "--clustering") {
-            if (value != "local" && value != "transitivity") {
-                badValue(err, name, "'local' or 'transitivity'", value);
-                return fail();
-            }
-            command.study.engine.clustering =
-                value == "local" ? engine::ClusteringKind::AverageLocal : engine::ClusteringKind::Transitivity;
-        } else if (name == "--references") {
-            if (!wholeNumber(value, engine::kReferencesRange.low, engine::kReferencesRange.high, whole)) {
-                badValue(err, name, engine::describeRange(engine::kReferencesRange), value);
-                return fail();
-            }
-            command.study.engine.references = static_cast<std::uint32_t>(whole);
-        } else if (name == "--swaps") {
-            if (!wholeNumber(value, engine::kSwapsRange.low, engine::kSwapsRange.high, whole)) {
-                badValue(err, name, engine::describeRange(engine::kSwapsRange), value);
-                return fail();
-            }
-            command.study.engine.swapsPerEdge = static_cast<std::uint32_t>(whole);
-        } else if (name == "--lattice-references") {
-            if (!wholeNumber(value, engine::kLatticeReferencesRange.low, engine::kLatticeReferencesRange.high, whole)) {
-                badValue(err, name, engine::describeRange(engine::kLatticeReferencesRange), value);
-                return fail();
-            }
-            command.study.engine.latticeReferences = static_cast<std::uint32_t>(whole);
-        } else if (name == "--lattice-swaps") {
-            if (!wholeNumber(value, engine::kLatticeSwapsRange.low, engine::kLatticeSwapsRange.high, whole)) {
-                badValue(err, name, engine::describeRange(engine::kLatticeSwapsRange), value);
-                return fail();
-            }
-            command.study.engine.latticeSwapsPerEdge = static_cast<std::uint32_t>(whole);
-        } else if (name == "--length") {
-            if (!oneOf(value, {{"inverse", engine::LengthKind::Inverse}, {"neglog", engine::LengthKind::NegLog}},
-                       command.study.engine.length)) {
-                badValue(err, name, "'inverse' or 'neglog'", value);
-                return fail();
-            }
-        } else if (name == "--lattice-order") {
-            if (!oneOf(value, {{"random", engine::LatticeOrder::Random}, {"file", engine::LatticeOrder::File}},
-                       command.study.engine.latticeOrder)) {
-                badValue(err, name, "'random' or 'file'", value);
-                return fail();
-            }
-        } else if (name == "--seed") {
-            if (!wholeNumber(value, engine::kSeedRange.low, engine::kSeedRange.high, whole)) {
-                badValue(err, name, engine::describeRange(engine::kSeedRange), value);
-                return fail();
-            }
-            command.study.engine.seed = whole;
-        } else if (name == "--shard") {
-            if (!parseShard(value, command.study.shard)) {
-                badValue(err, name, "K/N with 1 <= K <= N <= 1000000", value);
-                return fail();
-            }
-        } else {  // -j, --jobs
-            if (!wholeNumber(value, engine::kJobsRange.low, engine::kJobsRange.high, whole)) {
-                badValue(err, name, engine::describeRange(engine::kJobsRange), value);
-                return fail();
-            }
-            command.study.engine.threads = static_cast<unsigned>(whole);
+            value.choice = static_cast<std::size_t>(found - option->choices.begin());
+            break;
+        }
+        default:
+            break;
+        }
+        if (needs.empty()) {
+            needs = option->apply(command, value);
+        }
+        if (!needs.empty()) {
+            badValue(err, shown, needs, value.text);
+            return fail();
         }
     }
     if (command.study.suffix.empty()) {

@@ -1,5 +1,9 @@
 #include "ratios/usage.h"
 
+#include <string>
+
+#include "ratios/options.h"
+
 #ifndef SMALLWORLD_VERSION
 #define SMALLWORLD_VERSION "unknown"
 #endif
@@ -22,67 +26,22 @@ void printRatiosUsage(std::ostream& out) {
            "        file, known by their first bytes (a stack of matrices in a .npy file\n"
            "        is one network a slice)\n"
            "\n"
-           "Options (before the first DATA_DIR; -- ends them):\n"
-           "  --suffix SUFFIX       graph files end in SUFFIX (default _graph.txt)\n"
-           "  --format matrix|edges the graph files' format (default matrix)\n"
-           "  --delimiter auto|tab|comma|semicolon|space\n"
-           "                        what separates fields (default auto: the first\n"
-           "                        data line's tab, else semicolon, else comma, else blanks)\n"
-           "  --labels auto|none|rows|columns|both\n"
-           "                        where a matrix's node labels are (default auto:\n"
-           "                        decided where the file is unambiguous)\n"
-           "  --header              an edge list's first line is a header\n"
-           "  --variable NAME       the matrix to read of a .mat file that holds several\n"
-           "  --threshold T         an edge is a weight above T (default: any non-zero)\n"
-           "  --density D           an edge is one of the strongest D * n(n-1)/2 weights\n"
-           "                        (either takes a list a,b,c or a range start:stop:step:\n"
-           "                        a sweep, each network analysed at each value, its files\n"
-           "                        named <net>_density-<value>_lambda.txt ...)\n"
-           "  --auc FILE            of a sweep: a row per network, the area under each\n"
-           "                        measure's curve over the values\n"
-           "  --density-ties column|row\n"
-           "                        which of the pairs tied at the density's cutoff\n"
-           "                        come first (default column: the Brain Connectivity\n"
-           "                        Toolbox's order)\n"
-           "  --absolute            use |w| (signed correlation matrices)\n"
-           "  --clustering local|transitivity\n"
-           "                        C is the mean local clustering (default) or the\n"
-           "                        global transitivity (what networkx's sigma uses)\n"
-           "  --weighted            weighted C (Onnela's) and L (shortest paths of lengths\n"
-           "                        1/w), references carrying each edge's weight\n"
-           "  --length inverse|neglog\n"
-           "                        a weighted edge's length: 1/w (default) or -log w\n"
-           "  --largest-component   analyse a disconnected network's largest component\n"
-           "                        instead of refusing it\n"
-           "  --references N        random references per network (default 100)\n"
-           "  --swaps S             swaps made per edge for each reference (default 10),\n"
-           "                        at most 1000 trials a swap\n"
-           "  --lattice-references N\n"
-           "                        lattice references per network (default 0), for\n"
-           "                        omega and SWI and DATA_DIR/<net>_omega.txt\n"
-           "  --lattice-swaps S     swaps made per edge for each lattice (default 5)\n"
-           "  --lattice-order random|file\n"
-           "                        the ring a lattice is ordered on: drawn for each\n"
-           "                        lattice (default) or the nodes' order in the file\n"
-           "  --swp                 the small-world propensity (table columns swp,\n"
-           "                        delta_c, delta_l) against a lattice and a random\n"
-           "                        network made of each network's own weights\n"
-           "  --seed S              the seed of every reference's random stream (default 1)\n"
-           "  -j, --jobs N          threads (default: every core)\n"
-           "  -k, --keep-going      compute the other networks when one is refused\n"
-           "  --shard K/N           compute only the networks of shard K of N (by a hash\n"
-           "                        of the name), for a cluster's job array\n"
-           "  --merge-tables OUT TABLE...\n"
-           "                        join the shards' tables into the one table a single\n"
-           "                        run would have written\n"
-           "  --output-dir DIR      write every network's files into DIR, not beside its graph\n"
-           "  --no-files            write no network's files, the table only\n"
-           "  --table FILE          one tab-separated row per graph file: its measures,\n"
-           "                        the references' means and standard deviations,\n"
-           "                        gamma, lambda, sigma, settings and status\n"
-           "  -h, --help            print this text\n"
-           "  --version             print the version\n"
-           "\n"
+           "Options (before the first DATA_DIR; -- ends them):\n";
+    // Each option's names and value in a column of 24, its help beside and
+    // under it; names too wide for the column stand on a line of their own.
+    constexpr std::size_t kColumn = 24;
+    for (const Option& option : ratiosOptions()) {
+        std::string names = "  " + (*option.shortName != '\0' ? std::string(option.shortName) + ", " : std::string()) +
+                            option.name + (*option.value != '\0' ? " " + std::string(option.value) : std::string());
+        names = names.size() < kColumn ? names + std::string(kColumn - names.size(), ' ')
+                                       : names + "\n" + std::string(kColumn, ' ');
+        std::string help = option.help;
+        for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1 + kColumn)) {
+            help.insert(at + 1, kColumn, ' ');
+        }
+        out << names << help << '\n';
+    }
+    out << "\n"
            "Exit status: 0 every network's files written; 1 no data directory, none with a\n"
            "graph file, an output that would replace a graph file, or a bad command line;\n"
            "2 a network refused; 3 a file not written.\n"
