@@ -13,6 +13,7 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -32,24 +33,25 @@ using namespace smallworld;
 
 namespace {
 
-engine::ClusteringKind clusteringNamed(const std::string& name) {
-    if (name == "average" || name == "local") {
-        return engine::ClusteringKind::AverageLocal;
+// A named setting's value by the engine's names, or by an alias of the
+// module's (networkx's "average" for the mean local clustering, "given"
+// for the file's order); ValueError naming the keyword and its choices.
+template <typename T, std::size_t N>
+T named(const engine::Named<T> (&names)[N], const std::string& keyword, const std::string& word,
+        std::initializer_list<engine::Named<T>> aliases = {}) {
+    std::string choices;
+    for (const auto& entry : names) {
+        if (word == entry.name) {
+            return entry.value;
+        }
+        choices += (choices.empty() ? "'" : "', '") + std::string(entry.name);
     }
-    if (name == "transitivity") {
-        return engine::ClusteringKind::Transitivity;
+    for (const auto& alias : aliases) {
+        if (word == alias.name) {
+            return alias.value;
+        }
     }
-    throw py::value_error("clustering is 'average' or 'transitivity', not '" + name + "'");
-}
-
-engine::LatticeOrder orderNamed(const std::string& name) {
-    if (name == "random") {
-        return engine::LatticeOrder::Random;
-    }
-    if (name == "file" || name == "given") {
-        return engine::LatticeOrder::File;
-    }
-    throw py::value_error("lattice_order is 'random' or 'given', not '" + name + "'");
+    throw py::value_error(keyword + " is one of " + choices + "', not '" + word + "'");
 }
 
 // A refused network's reason, with the keyword that would analyse it.
@@ -150,17 +152,16 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.references = references;
     settings.swapsPerEdge = swaps;
     settings.seed = seed;
-    settings.clustering = clusteringNamed(clustering);
+    settings.clustering = named(engine::kClusteringNames, "clustering", clustering,
+                                {{"average", engine::ClusteringKind::AverageLocal}});
     settings.latticeReferences = latticeReferences;
     settings.latticeSwapsPerEdge = latticeSwaps;
-    settings.latticeOrder = orderNamed(latticeOrder);
+    settings.latticeOrder = named(engine::kLatticeOrderNames, "lattice_order", latticeOrder,
+                                  {{"given", engine::LatticeOrder::File}});
     settings.largestComponent = largestComponent;
     settings.propensity = propensity;
     settings.weighted = weighted;
-    if (length != "inverse" && length != "neglog") {
-        throw py::value_error("length is 'inverse' or 'neglog', not '" + length + "'");
-    }
-    settings.length = length == "neglog" ? engine::LengthKind::NegLog : engine::LengthKind::Inverse;
+    settings.length = named(engine::kLengthNames, "length", length);
     if (weighted) {
         const engine::WeightFault fault = engine::firstBadWeight(weightList, settings.length);
         if (fault.found) {
@@ -234,7 +235,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
 // cell in row order as the command line reads a matrix file: (nodes, edges,
 // ties at a density's cutoff).
 py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcecast> matrix, const std::string& rule,
-                      double value, bool absolute, bool rowOrderTies, bool weighted) {
+                      double value, bool absolute, const std::string& densityTies, bool weighted) {
     if (matrix.ndim() != 2 || matrix.shape(0) != matrix.shape(1)) {
         throw py::value_error("not a square matrix");
     }
@@ -242,9 +243,12 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
     edgeRule.kind = rule == "density"     ? graphio::EdgeRule::Kind::Density
                     : rule == "threshold" ? graphio::EdgeRule::Kind::Threshold
                                           : graphio::EdgeRule::Kind::NonZero;
+    if (const std::string needs = graphio::ruleValueNeeds(edgeRule.kind, value); !needs.empty()) {
+        throw py::value_error(rule + " must be " + needs + ", not " + py::str(py::float_(value)).cast<std::string>());
+    }
     edgeRule.value = value;
     edgeRule.absolute = absolute;
-    edgeRule.rowOrderTies = rowOrderTies;
+    edgeRule.rowOrderTies = named(graphio::kDensityTiesNames, "density_ties", densityTies);
     const auto n = static_cast<std::uint32_t>(matrix.shape(0));
     const auto cells = matrix.unchecked<2>();
     // As the program reads a matrix: into candidates with their weights
@@ -302,7 +306,7 @@ PYBIND11_MODULE(_smallworld, m) {
           py::arg("seed"), py::arg("clustering"), py::arg("lattice_references"), py::arg("lattice_swaps"),
           py::arg("lattice_order"), py::arg("largest_component"), py::arg("swp"), py::arg("jobs"), py::arg("progress"));
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
-          py::arg("row_order_ties"), py::arg("weighted"));
+          py::arg("density_ties"), py::arg("weighted"));
     py::dict ranges;
     const std::pair<const char*, engine::WholeRange> wholes[] = {
         {"references", engine::kReferencesRange},          {"swaps", engine::kSwapsRange},
@@ -313,5 +317,10 @@ PYBIND11_MODULE(_smallworld, m) {
         ranges[name] = py::make_tuple(range.low, range.high);
     }
     m.attr("RANGES") = ranges;
+    py::list ties;
+    for (const auto& entry : graphio::kDensityTiesNames) {
+        ties.append(entry.name);
+    }
+    m.attr("DENSITY_TIES") = ties;
     m.def("sweep_values", &sweepValues, py::arg("text"), py::arg("density"));
 }

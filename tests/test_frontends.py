@@ -223,3 +223,17 @@ def test_the_module_names_its_results_as_the_table_does():
     row = rows[("ring", "")]
     for column in ("references", "swaps_per_edge", "seed", "clustering_kind", "lattice_order", "measures", "status"):
         assert str(module[column]) == row[column], column
+
+
+@pytest.mark.parametrize("keyword, word", [("density_ties", "rows"), ("lattice_order", "ring"), ("length", "log"),
+                                           ("clustering", "global")])
+def test_a_misspelt_choice_is_refused_by_name(keyword, word):
+    with pytest.raises(ValueError, match=f"{keyword} is one of .*, not '{word}'"):
+        smallworld.ratios(ring(10), **COMMON, **{keyword: word})
+
+
+@pytest.mark.parametrize("settings, says", [({"threshold": float("nan")}, "threshold must be a number, not nan"),
+                                            ({"density": 1.5}, "density must be a number above 0 and at most 1")])
+def test_an_edge_rules_value_is_checked_as_the_program_checks_it(settings, says):
+    with pytest.raises(ValueError, match=says):
+        smallworld.ratios(ring(10), **COMMON, **settings)

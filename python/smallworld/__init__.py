@@ -72,7 +72,7 @@ def _edge_list(nodes, listed, kind, value, absolute, density_ties, weighted):
             if pair not in seen:
                 seen.add(pair)
                 matrix[u, v] = matrix[v, u] = w
-        return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties == "row", weighted)
+        return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties, weighted)
     edges = _np.array([(u, v) for u, v, _ in listed], dtype=_np.uint32).reshape(-1, 2)
     weights = _np.array([w for _, _, w in listed], dtype=float)
     return nodes, edges, _np.abs(weights) if absolute else weights, 0
@@ -98,8 +98,6 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
         raise ValueError("density and threshold both say which weights are edges: give one")
     kind = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
     value = float(density if density is not None else threshold if threshold is not None else 0.0)
-    if kind == "density" and not 0 < value <= 1:
-        raise ValueError(f"density must be above 0 and at most 1, not {value}")
     module = type(graph).__module__.split(".")[0]
     if module == "networkx":
         if graph.is_directed():
@@ -126,7 +124,7 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
         return nodes, kept.astype(_np.uint32), _np.ones(len(kept)), 0
     if array.ndim != 2 or array.shape[0] != array.shape[1]:
         raise ValueError(f"not a square matrix: {array.shape}")
-    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties == "row", weighted)
+    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties, weighted)
 
 
 class Ratios:
@@ -192,8 +190,9 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
         _check_whole("seed", seed)
     if jobs is not None:
         _check_whole("jobs", jobs)
-    if density_ties not in ("column", "row"):
-        raise ValueError(f"density_ties is 'column' or 'row', not {density_ties!r}")
+    if density_ties not in _smallworld.DENSITY_TIES:
+        raise ValueError(f"density_ties is one of {', '.join(map(repr, _smallworld.DENSITY_TIES))}, "
+                         f"not {density_ties!r}")
     if weighted and clustering == "transitivity":
         raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
     nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,

@@ -24,6 +24,16 @@ std::string cellName(std::uint32_t row, std::uint32_t column) {
 
 }  // namespace
 
+std::string ruleValueNeeds(EdgeRule::Kind kind, double value) {
+    if (kind == EdgeRule::Kind::Density && !(value > 0 && value <= 1)) {
+        return "a number above 0 and at most 1";
+    }
+    if (kind == EdgeRule::Kind::Threshold && !std::isfinite(value)) {
+        return "a number";
+    }
+    return {};
+}
+
 bool weightsDecide(const EdgeRule& rule) {
     return rule.kind != EdgeRule::Kind::NonZero || rule.candidatesOnly;
 }

@@ -23,6 +23,10 @@ constexpr double kSymmetryUlps = 4.0;
 // triangles must weigh each edge alike; else only the edges must agree.
 bool weightsDecide(const EdgeRule& rule);
 
+// Whether value suits the rule's kind: a threshold any finite number, a
+// density above 0 and at most 1; "" or what the value must be.
+std::string ruleValueNeeds(EdgeRule::Kind kind, double value);
+
 // A weight as the rule sees it, and whether it is an edge under the rule.
 double ruledWeight(double weight, const EdgeRule& rule);
 bool isEdgeWeight(double weight, const EdgeRule& rule);

@@ -8,6 +8,7 @@
 
 #include "engine/network.h"
 #include "graphio/graphfile.h"
+#include "graphio/matrixbuilder.h"
 #include "graphio/sweep.h"
 
 namespace smallworld::ratios {
@@ -39,12 +40,10 @@ std::string edgeRule(RatiosCommand& command, std::string_view text, bool density
         rule.candidatesOnly = true;
         return {};
     }
-    double real = 0;
-    if (!realNumber(text, real) || (density && (real <= 0 || real > 1))) {
-        return density ? "a number above 0 and at most 1" : "a number";
-    }
+    double real = std::nan("");
+    realNumber(text, real);
     rule.value = real;
-    return {};
+    return graphio::ruleValueNeeds(rule.kind, real);
 }
 
 using K = OptionKind;
