@@ -256,12 +256,13 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
     // graph of the rule's one value.
     edgeRule.candidatesOnly = weighted;
     graphio::MatrixBuilder builder = graphio::startMatrix(n, edgeRule);
+    builder.firstIndex = 0;  // cells as numpy indexes them
     for (std::uint32_t i = 0; i < n; ++i) {
         for (std::uint32_t j = 0; j < n; ++j) {
             const std::string problem = graphio::addCell(builder, i, j, cells(i, j));
             if (!problem.empty()) {
                 throw py::value_error(problem == "a NaN weight"
-                                          ? "row " + std::to_string(i + 1) + ", column " + std::to_string(j + 1) +
+                                          ? "row " + std::to_string(i) + ", column " + std::to_string(j) +
                                                 ": a NaN weight"
                                           : problem);
             }

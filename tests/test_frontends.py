@@ -5,6 +5,7 @@ its own spelling of the remedy). Each front end runs a whole setting's cases
 in one process. SMALLWORLD_RATIOS names the program."""
 import math
 import os
+import re
 import subprocess
 import tempfile
 
@@ -126,6 +127,12 @@ def program_rows(setting, cases):
 
 
 def words(message, front_end):
+    """A refusal's words less the front end's remedy and the program's note of
+    the file's format, its cells counted from 1 (the module counts them from
+    0, as numpy indexes them)."""
+    if front_end == "module":
+        message = re.sub(r"row (\d+), column (\d+)", lambda m: f"row {int(m[1]) + 1}, column {int(m[2]) + 1}",
+                         message)
     for remedy in REMEDIES[front_end]:
         if message.endswith(remedy):
             return message[:-len(remedy)]

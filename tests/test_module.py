@@ -134,7 +134,7 @@ def test_weighted_c_and_l_are_networkxs():
         smallworld.ratios(bad, weighted=True)
     lopsided = nx.to_numpy_array(nx.cycle_graph(6)) + np.eye(6, k=1) * 0.5
     assert smallworld.ratios(lopsided, references=2).status == "not finite"  # the pattern agrees: a ring
-    with pytest.raises(ValueError, match="not symmetric: row 2, column 1 weighs 1 and row 1, column 2 weighs 1.5"):
+    with pytest.raises(ValueError, match="not symmetric: row 1, column 0 weighs 1 and row 0, column 1 weighs 1.5"):
         smallworld.ratios(lopsided, weighted=True)
     with pytest.raises(ValueError, match=r"takes weights in \(0, 1\]"):
         smallworld.ratios(nx.Graph([(0, 1, {"weight": 2}), (1, 2), (2, 3), (3, 0), (0, 2)]), weighted=True,
@@ -252,7 +252,7 @@ def test_every_input_kind_is_the_same_graph():
     (nx.DiGraph([(0, 1), (1, 2), (2, 3), (3, 0)]), "directed"),
     (nx.Graph([(0, 1), (1, 2), (2, 0), (3, 4), (4, 5), (5, 3)]), "disconnected: 2 components"),
     (nx.star_graph(6), "no random reference"),
-    (np.array([[0, 1, np.nan], [1, 0, 1], [np.nan, 1, 0]]), "row 1, column 3: a NaN weight"),
+    (np.array([[0, 1, np.nan], [1, 0, 1], [np.nan, 1, 0]]), "row 0, column 2: a NaN weight"),
     (np.ones((3, 4)), "not a square matrix"),
 ])
 def test_refusals_are_value_errors_with_the_programs_reasons(graph, reason):

@@ -18,8 +18,8 @@ bool nearlyEqual(double a, double b) {
            std::fabs(a - b) <= kSymmetryUlps * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
 }
 
-std::string cellName(std::uint32_t row, std::uint32_t column) {
-    return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
+std::string cellName(const MatrixBuilder& builder, std::uint32_t row, std::uint32_t column) {
+    return "row " + std::to_string(row + builder.firstIndex) + ", column " + std::to_string(column + builder.firstIndex);
 }
 
 }  // namespace
@@ -102,7 +102,8 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
     const bool weighed = weightsDecide(builder.rule);
     const double ruled = ruledWeight(weight, builder.rule);
     if (above && weighed && !nearlyEqual(builder.upperWeight[next], ruled)) {
-        return "not symmetric: " + cellName(i, j) + " weighs " + shortestNumber(ruled) + " and " + cellName(j, i) +
+        return "not symmetric: " + cellName(builder, i, j) + " weighs " + shortestNumber(ruled) + " and " +
+               cellName(builder, j, i) +
                " weighs " + shortestNumber(builder.upperWeight[next]);
     }
     if (above) {
@@ -116,9 +117,8 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
         return {};
     }
     if (above != edge) {
-        return "not symmetric: row " + std::to_string(j + 1) + ", column " + std::to_string(i + 1) + " is " +
-               (above ? "an edge" : "no edge") + ", row " + std::to_string(i + 1) + ", column " +
-               std::to_string(j + 1) + " is not";
+        return "not symmetric: " + cellName(builder, j, i) + " is " + (above ? "an edge" : "no edge") + ", " +
+               cellName(builder, i, j) + " is not";
     }
     return {};
 }

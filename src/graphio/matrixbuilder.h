@@ -33,6 +33,7 @@ bool isEdgeWeight(double weight, const EdgeRule& rule);
 
 struct MatrixBuilder {
     std::uint32_t nodes = 0;
+    std::uint32_t firstIndex = 1;  // how refusals count rows and columns: from 1, or from 0 as numpy does
     EdgeRule rule;
     std::vector<engine::Edge> upper;    // the pattern's edges (i < j) in row order
     std::vector<double> upperWeight;    // their ruled weights, for a density
