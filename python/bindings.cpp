@@ -73,6 +73,25 @@ std::string refusalWithRemedy(const engine::Prepared& prepared) {
 // measures, settings and status), and what the module adds: the nodes
 // left out of a largest component, the references that met the swap cap,
 // and whether the propensity's networks were disconnected.
+// A weight the weighted measures cannot take, with the keyword about it.
+std::string weightRefusal(const engine::WeightFault& fault) {
+    using Kind = engine::WeightFault::Kind;
+    const std::string weight = "a weight of " + py::str(py::float_(fault.weight)).cast<std::string>();
+    switch (fault.kind) {
+    case Kind::NotPositive:
+        return weight + ": weighted measures take positive weights (absolute=True uses |w|)";
+    case Kind::NotFinite:
+        return weight + ": weighted measures take finite weights";
+    case Kind::AboveOne:
+        return weight + ": length='neglog' takes weights in (0, 1]";
+    case Kind::LengthOverflows:
+        return weight + ": its length 1/w is beyond a double's range (length='neglog' takes it)";
+    case Kind::None:
+        break;
+    }
+    return weight;
+}
+
 py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const engine::ReferenceSettings& settings,
                 std::uint32_t nodes) {
     py::dict d;
@@ -164,10 +183,8 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.length = named(engine::kLengthNames, "length", length);
     if (weighted) {
         const engine::WeightFault fault = engine::firstBadWeight(weightList, settings.length);
-        if (fault.found) {
-            throw py::value_error("a weight of " + py::str(py::float_(fault.weight)).cast<std::string>() +
-                                  (fault.aboveOne ? ": length='neglog' takes weights in (0, 1]"
-                                                  : ": weighted measures take positive weights (absolute=True uses |w|)"));
+        if (fault.found()) {
+            throw py::value_error(weightRefusal(fault));
         }
     }
     settings.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : jobs;

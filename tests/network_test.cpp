@@ -257,6 +257,21 @@ TEST(NetworkRatios, WeightedPathLengthIsFloydWarshalls) {
     }
 }
 
+// Lengths, or sums of lengths, beyond a double are infinite: such a node
+// is reached once and settles with an infinite distance (it was queued
+// again at each relaxation, past the end of its queue), and L is infinite.
+TEST(NetworkRatios, PathsTooLongForADoubleAreInfinite) {
+    Graph g = ringLattice(60, 2);
+    for (const double weight : {1e-310, 1e-308}) {  // lengths 1/w infinite; finite, but two of them infinite
+        g.weights.assign(g.edges.size(), weight);
+        EXPECT_EQ(weightedPathLength(g, LengthKind::Inverse), std::numeric_limits<double>::infinity()) << weight;
+    }
+    EXPECT_EQ(firstBadWeight(g.weights, LengthKind::Inverse).kind, WeightFault::Kind::None);
+    g.weights.back() = 1e-310;
+    EXPECT_EQ(firstBadWeight(g.weights, LengthKind::Inverse).kind, WeightFault::Kind::LengthOverflows);
+    EXPECT_EQ(firstBadWeight(g.weights, LengthKind::NegLog).kind, WeightFault::Kind::None);
+}
+
 // A weighted reference's swaps carry each edge's weight: the weights stay
 // in their slots of the edge list, so every weight is kept and the edges
 // that hold them change.

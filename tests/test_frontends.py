@@ -20,9 +20,9 @@ RATIOS = os.environ["SMALLWORLD_RATIOS"]
 # note of the file's format before it.
 REMEDIES = {
     "program": [" (--largest-component analyses the largest)", " (a weighted matrix needs --density or --threshold)",
-                " (--absolute uses |w|)"],
+                " (--absolute uses |w|)", " (--length neglog takes it)"],
     "module": [" (largest_component=True analyses the largest)", " (a weight matrix needs density= or threshold=)",
-               " (absolute=True uses |w|)"],
+               " (absolute=True uses |w|)", " (length='neglog' takes it)"],
 }
 
 
@@ -90,6 +90,8 @@ CASES = [
     ("inf_weight", with_cell(np.inf), ["binary", "threshold", "weighted"]),
     ("negative_weight", with_cell(-0.5), ["binary", "threshold", "weighted"]),
     ("zero_weights", with_cell(0.0), ["binary", "threshold", "weighted"]),
+    ("subnormal_weights", ring(10, 1e-310), ["binary", "weighted"]),
+    ("huge_lengths", ring(10, 1e-307), ["weighted"]),
     ("self_loops", self_loops(), ["binary", "threshold", "weighted"]),
     ("disconnected", two_rings(), ["binary", "largest"]),
     ("too_few_edges", ring(10, 0.8), ["density"]),

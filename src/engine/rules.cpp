@@ -1,5 +1,7 @@
 #include "engine/rules.h"
 
+#include <cmath>
+
 namespace smallworld::engine {
 
 std::string describeRange(const WholeRange& range) {
@@ -7,10 +9,15 @@ std::string describeRange(const WholeRange& range) {
 }
 
 WeightFault firstBadWeight(const std::vector<double>& weights, LengthKind length) {
+    using Kind = WeightFault::Kind;
     for (const double w : weights) {
-        const bool aboveOne = length == LengthKind::NegLog && w > 1;
-        if (!(w > 0) || aboveOne) {
-            return {true, w, aboveOne};
+        const Kind kind = !(w > 0)                                             ? Kind::NotPositive
+                          : !std::isfinite(w)                                  ? Kind::NotFinite
+                          : length == LengthKind::NegLog && w > 1              ? Kind::AboveOne
+                          : length == LengthKind::Inverse && !std::isfinite(1.0 / w) ? Kind::LengthOverflows
+                                                                               : Kind::None;
+        if (kind != Kind::None) {
+            return {kind, w};
         }
     }
     return {};

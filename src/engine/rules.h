@@ -43,12 +43,14 @@ inline bool inRange(std::uint64_t value, const WholeRange& range) {
     return value >= range.low && value <= range.high;
 }
 
-// The first weight the weighted measures cannot take: not above 0, or,
-// for lengths of -log w, above 1.
+// The first weight the weighted measures cannot take: not above 0, not
+// finite, above 1 where lengths are -log w, or so small that its length
+// 1/w is beyond a double.
 struct WeightFault {
-    bool found = false;
+    enum class Kind { None, NotPositive, NotFinite, AboveOne, LengthOverflows };
+    Kind kind = Kind::None;
     double weight = 0.0;
-    bool aboveOne = false;  // positive, but above 1 where lengths are -log w
+    bool found() const { return kind != Kind::None; }
 };
 WeightFault firstBadWeight(const std::vector<double>& weights, LengthKind length);
 

@@ -166,7 +166,8 @@ std::vector<char> edgesShortestPathsMayTake(const Graph& g, const std::vector<do
 // The shortest distances from one source over lists of edge lengths.
 struct Search {
     const WeightedLists& lists;
-    std::vector<double> distance;       // from the source; infinity: not reached
+    std::vector<double> distance;       // from the source; infinity: not reached, or by paths too long for a double
+    std::vector<unsigned char> reached;  // 1 once a path came: a node joins the frontier once, whatever its distance
     double shortest = 0;                // the shortest edge
     std::vector<std::uint32_t> frontier;  // rounds: reached, not settled
     std::vector<std::uint32_t> waiting;
@@ -218,7 +219,10 @@ bool searchByRounds(Search& s) {
                 const double before = s.distance[v];
                 s.distance[v] = through < before ? through : before;
                 s.waiting[waiting] = v;
-                waiting += before == infinity ? 1 : 0;  // reached for the first time
+                // Reached for the first time: by a flag, not by an infinite
+                // distance, which a path whose length overflows keeps.
+                waiting += 1u - s.reached[v];
+                s.reached[v] = 1;
             }
         }
         s.frontier.assign(s.waiting.begin(), s.waiting.begin() + static_cast<std::ptrdiff_t>(waiting));
@@ -315,8 +319,8 @@ double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<b
                    [length](double w) { return length == LengthKind::Inverse ? 1.0 / w : -portableLog(w); });
     const WeightedLists lists = listsOf(g, lengthOfEdge, edgesShortestPathsMayTake(g, lengthOfEdge));
     const double infinity = std::numeric_limits<double>::infinity();
-    Search search{lists, std::vector<double>(g.nodes, infinity), infinity, {}, std::vector<std::uint32_t>(g.nodes),
-                  {}, std::vector<std::uint32_t>(g.nodes, g.nodes)};
+    Search search{lists, std::vector<double>(g.nodes, infinity), std::vector<unsigned char>(g.nodes), infinity, {},
+                  std::vector<std::uint32_t>(g.nodes), {}, std::vector<std::uint32_t>(g.nodes, g.nodes)};
     for (const double value : lists.values) {
         search.shortest = std::min(search.shortest, value);
     }
@@ -326,7 +330,9 @@ double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<b
             break;
         }
         std::fill(search.distance.begin(), search.distance.end(), infinity);
+        std::fill(search.reached.begin(), search.reached.end(), 0);
         search.distance[source] = 0.0;
+        search.reached[source] = 1;
         search.frontier.assign(1, source);
         if (!searchByRounds(search)) {
             searchByHeap(search);

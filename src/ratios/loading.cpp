@@ -89,7 +89,7 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
             // Onnela's clustering and lengths of 1/w or -log w need positive
             // weights (and -log w weights of at most 1).
             const engine::WeightFault fault = engine::firstBadWeight(read.graph.weights, study.engine.length);
-            if (fault.found) {
+            if (fault.found()) {
                 prepared.reason = weightRefusal(fault);
                 diagnostics::report(err, "refused", path, prepared.reason);
                 return prepared;

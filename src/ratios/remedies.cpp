@@ -36,9 +36,21 @@ std::string networkRefusal(const engine::Prepared& prepared) {
 }
 
 std::string weightRefusal(const engine::WeightFault& fault) {
-    return "a weight of " + shortestNumber(fault.weight) +
-           (fault.aboveOne ? ": --length neglog takes weights in (0, 1]"
-                           : ": weighted measures take positive weights (--absolute uses |w|)");
+    using Kind = engine::WeightFault::Kind;
+    const std::string weight = "a weight of " + shortestNumber(fault.weight);
+    switch (fault.kind) {
+    case Kind::NotPositive:
+        return weight + ": weighted measures take positive weights (--absolute uses |w|)";
+    case Kind::NotFinite:
+        return weight + ": weighted measures take finite weights";
+    case Kind::AboveOne:
+        return weight + ": --length neglog takes weights in (0, 1]";
+    case Kind::LengthOverflows:
+        return weight + ": its length 1/w is beyond a double's range (--length neglog takes it)";
+    case Kind::None:
+        break;
+    }
+    return weight;
 }
 
 }  // namespace smallworld::ratios
