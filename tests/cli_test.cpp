@@ -221,3 +221,27 @@ TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
         EXPECT_EQ(fs::exists(w.root.path / "-k" / "m_smallWorld.txt"), c.runsDashK);
     }
 }
+
+// A network the first stage did not find ok stays so in the table, by its
+// status file; standard output and error are as without status files.
+TEST(CommandLine, TheFirstStagesVerdictStaysInTheTable) {
+    Workspace w;
+    w.pair("capped", "1", "2");
+    w.pair("fine", "1", "3");
+    w.pair("plain", "1", "4");
+    w.pair("broken", "0", "1");
+    const ToolRun without = w.run({"--table", "t.tsv", "data"});
+    writeFile(w.data / "capped_status.txt", "swap cap reached\r\n");
+    writeFile(w.data / "fine_status.txt", "ok\n");
+    writeFile(w.data / "broken_status.txt", "ok\n");
+    const ToolRun with = w.run({"--table", "t.tsv", "data"});
+    EXPECT_EQ(with.status, without.status);
+    EXPECT_EQ(with.out, without.out);
+    EXPECT_EQ(with.err, without.err);
+    EXPECT_EQ(readFile(w.root.path / "t.tsv"),
+              "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\n"
+              "data\tbroken\t0\t1\tinf\tnot finite\n"
+              "data\tcapped\t1\t2\t2\tswap cap reached\n"
+              "data\tfine\t1\t3\t3\tok\n"
+              "data\tplain\t1\t4\t4\tok\n");
+}

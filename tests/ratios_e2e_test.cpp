@@ -448,7 +448,8 @@ TEST(Ratios, AFileThatCannotBeWritten) {
 }
 
 // A network's lambda and gamma files are of one run: a failure between the
-// two leaves no new lambda file beside an old gamma file.
+// two puts the old lambda file back beside the old gamma file (it was
+// removed, and the old pair lost, before).
 TEST(Ratios, LambdaAndGammaFilesAreWrittenTogether) {
     if (toolSeparator() != '/') {
         GTEST_SKIP() << "the fault library is for the Linux program";
@@ -460,9 +461,9 @@ TEST(Ratios, LambdaAndGammaFilesAreWrittenTogether) {
     };
     const Case cases[] = {
         {"rename:EXDEV:1", true, "smallworld-ratios: can't write data/n_lambda.txt: Invalid cross-device link\n"},
-        {"rename:EXDEV:2", false,
+        {"rename:EXDEV:2", true,
          "smallworld-ratios: can't write data/n_gamma.txt: Invalid cross-device link\n"
-         "smallworld-ratios: removed data/n_lambda.txt, which has no gamma file of its run beside it\n"},
+         "smallworld-ratios: put data/n_lambda.txt back as it was, beside the earlier gamma file\n"},
         // The gamma file cannot be written at all: the lambda file was
         // never replaced.
         {"write:ENOSPC:2", true, "smallworld-ratios: can't write data/n_gamma.txt: No space left on device\n"},
@@ -504,8 +505,8 @@ TEST(Ratios, AGraphLostAfterItsCheckStopsTheStudyThere) {
               "smallworld-ratios: can't read data/b_graph.txt: Permission denied\n"
               "smallworld-ratios: stopped at data/b_graph.txt; the networks before it were written (--keep-going "
               "computes the others)\n");
-    EXPECT_EQ(w.names(), (std::vector<std::string>{"a_gamma.txt", "a_graph.txt", "a_lambda.txt", "b_graph.txt",
-                                                   "c_graph.txt"}));
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"a_gamma.txt", "a_graph.txt", "a_lambda.txt", "a_status.txt",
+                                                   "b_graph.txt", "c_graph.txt"}));
     const std::vector<std::string> rows = tableRows(readFile(w.root.path / "t.tsv"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(field(rows[0], kStatus), "ok");
@@ -566,15 +567,29 @@ TEST(Ratios, LatticeReferencesGiveOmegaAndItsFile) {
     EXPECT_EQ(w.run({"-j", "2", args[0], args[1], args[2], args[3], args[4], args[5], args[6]}).out, one.out);
 
     if (toolSeparator() == '/') {
-        // The omega file's rename fails after the other two were replaced.
+        // The omega file's rename fails after the other two were replaced:
+        // the earlier lambda and gamma files are put back, and the set is
+        // the earlier run's, not a mix and not a loss.
+        writeFile(w.data / "n_lambda.txt", "0.5\n");
+        writeFile(w.data / "n_gamma.txt", "0.25\n");
         const ToolRun failed = runTool(args, w.root.path.string(), withFaults("rename:EXDEV:3"));
         EXPECT_EQ(failed.status, 3);
         EXPECT_EQ(failed.err,
                   "smallworld-ratios: can't write data/n_omega.txt: Invalid cross-device link\n"
+                  "smallworld-ratios: put data/n_lambda.txt back as it was, beside the earlier omega file\n"
+                  "smallworld-ratios: put data/n_gamma.txt back as it was, beside the earlier omega file\n");
+        EXPECT_EQ(readFile(w.data / "n_lambda.txt"), "0.5\n");
+        EXPECT_EQ(readFile(w.data / "n_gamma.txt"), "0.25\n");
+        EXPECT_EQ(readFile(w.data / "n_omega.txt"), field(row, kOmega) + "\n") << "the old one, as it was";
+        // Where there was no earlier file, the new one goes.
+        fs::remove(w.data / "n_lambda.txt");
+        fs::remove(w.data / "n_gamma.txt");
+        const ToolRun fresh = runTool(args, w.root.path.string(), withFaults("rename:EXDEV:3"));
+        EXPECT_EQ(fresh.err,
+                  "smallworld-ratios: can't write data/n_omega.txt: Invalid cross-device link\n"
                   "smallworld-ratios: removed data/n_lambda.txt, which has no omega file of its run beside it\n"
                   "smallworld-ratios: removed data/n_gamma.txt, which has no omega file of its run beside it\n");
-        EXPECT_EQ(w.names(), (std::vector<std::string>{"n_graph.txt", "n_omega.txt"}));
-        EXPECT_EQ(readFile(w.data / "n_omega.txt"), field(row, kOmega) + "\n") << "the old one, as it was";
+        EXPECT_EQ(w.names(), (std::vector<std::string>{"n_graph.txt", "n_omega.txt", "n_status.txt"}));
     }
 }
 
@@ -735,7 +750,7 @@ TEST(Ratios, ThePropensityFillsItsColumns) {
             EXPECT_EQ(field(with, c), field(without, c)) << "column " << c;
         }
     }
-    EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt", "n_graph.txt", "n_lambda.txt"}));
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt", "n_graph.txt", "n_lambda.txt", "n_status.txt"}));
 
     // A cycle: its random network of as many edges as nodes is disconnected,
     // which the row's delta_l and a warning say.
@@ -900,4 +915,26 @@ TEST(Ratios, ShardsOfSubjectDirectoriesMergeIntoOneRun) {
     }
     ASSERT_EQ(w.run(merge).status, 0);
     EXPECT_EQ(readFile(w.root.path / "merged.tsv"), readFile(w.root.path / "one.tsv"));
+}
+
+// Each network's status goes beside its ratio files, for the second stage:
+// a graph so dense that its references meet the swap cap is not ok there
+// either.
+TEST(Ratios, EachNetworksStatusGoesBesideItsFiles) {
+    Workspace w;
+    std::string dense;
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const bool missing = i == j || (i + j == 1 && i * j == 0) || (std::min(i, j) == 2 && std::max(i, j) == 3);
+            dense += std::string(j > 0 ? " " : "") + (missing ? "0" : "1");
+        }
+        dense += '\n';
+    }
+    writeFile(w.data / "dense_graph.txt", dense);
+    writeFile(w.data / "ring_graph.txt", ringMatrix(24));
+    const ToolRun run = w.run({"--references", "2", "--swaps", "1", "data"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(w.data / "dense_status.txt"), "swap cap reached\n");
+    EXPECT_EQ(readFile(w.data / "ring_status.txt"), "ok\n");
+    EXPECT_NE(run.err.find("dense_graph.txt: 2 of 2 references met the cap"), std::string::npos) << run.err;
 }

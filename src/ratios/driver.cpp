@@ -141,7 +141,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         progress.done += referencesEach;
         const bool lattices = study.engine.latticeReferences > 0;
         if (!study.noFiles && !writeRatioFiles(jobs[k], study.outputDir.value_or(jobs[k].directory), outcome.ratios,
-                                               lattices, err)) {
+                                               lattices, outcome.status, err)) {
             outcome.status = "not written";
             status = std::max<int>(status, kRatiosNotWritten);
         }

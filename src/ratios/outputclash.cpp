@@ -37,7 +37,7 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
             }
         }
     }
-    for (const char* suffix : {"_lambda.txt", "_gamma.txt", "_omega.txt"}) {
+    for (const char* suffix : {"_lambda.txt", "_gamma.txt", "_omega.txt", "_status.txt"}) {
         if (study.noFiles || (std::string_view(suffix) == "_omega.txt" && study.engine.latticeReferences == 0)) {
             continue;
         }

@@ -1,11 +1,13 @@
 #include "ratios/ratiofiles.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "common/diagnostics.h"
 #include "common/numformat.h"
 #include "common/os.h"
+#include "common/verdictfile.h"
 
 namespace smallworld::ratios {
 namespace {
@@ -14,16 +16,50 @@ std::string ratioFile(double value) {
     return shortestNumber(value) + '\n';
 }
 
+// A file's bytes before this run replaces it, to put back should a later
+// file of the set fail; none when there was no such file, or it is not one
+// a run writes (too large, or unreadable), which is then removed instead.
+std::optional<std::string> earlierBytes(const os::Directory& directory, const std::string& name) {
+    constexpr std::size_t kLargest = 1 << 16;
+    os::InputFile file{};
+    std::string reason;
+    if (!os::openRegularFile(directory, name, file, reason)) {
+        return std::nullopt;
+    }
+    std::string bytes(kLargest + 1, '\0');
+    std::size_t held = 0;
+    for (std::ptrdiff_t count; held <= kLargest && (count = os::readFile(file, bytes.data() + held, bytes.size() - held)) != 0;) {
+        if (count < 0) {
+            os::closeFile(file);
+            return std::nullopt;
+        }
+        held += static_cast<std::size_t>(count);
+    }
+    os::closeFile(file);
+    if (held > kLargest) {
+        return std::nullopt;
+    }
+    bytes.resize(held);
+    return bytes;
+}
+
 }  // namespace
 
 bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios, bool withOmega,
-                     std::ostream& err) {
+                     const std::string& status, std::ostream& err) {
     os::Directory directory = os::openDirectory(into);
-    std::vector<std::pair<std::string, double>> files = {{job.stem + "_lambda.txt", ratios.lambda},
-                                                         {job.stem + "_gamma.txt", ratios.gamma}};
+    // Each file's name, what it holds, and its kind as messages name it.
+    struct File {
+        std::string name;
+        std::string content;
+        const char* kind;
+    };
+    std::vector<File> files = {{job.stem + "_lambda.txt", ratioFile(ratios.lambda), "lambda"},
+                               {job.stem + "_gamma.txt", ratioFile(ratios.gamma), "gamma"}};
     if (withOmega) {
-        files.emplace_back(job.stem + "_omega.txt", ratios.omega);
+        files.push_back({job.stem + "_omega.txt", ratioFile(ratios.omega), "omega"});
     }
+    files.push_back({job.stem + std::string(kStatusFileSuffix), statusFileText(status), "status"});
     const auto path = [&](const std::string& name) { return os::joinPath(into, name); };
     std::vector<os::StagedFile> staged(files.size());
     const auto discardFrom = [&](std::size_t first, std::size_t end) {
@@ -36,31 +72,44 @@ bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine:
     };
     bool written = true;
     for (std::size_t k = 0; k < files.size() && written; ++k) {
-        const os::ReplaceOutcome outcome = os::stageFile(directory, files[k].first, ratioFile(files[k].second), staged[k]);
+        const os::ReplaceOutcome outcome = os::stageFile(directory, files[k].name, files[k].content, staged[k]);
         if (!outcome.strayTemporary.empty()) {
             diagnostics::cantRemove(err, path(outcome.strayTemporary), outcome.strayReason);
         }
         if (!outcome.written) {
-            diagnostics::cantWrite(err, path(files[k].first), outcome.reason);
+            diagnostics::cantWrite(err, path(files[k].name), outcome.reason);
             written = false;
             discardFrom(0, k);
         }
+    }
+    // What each file held before, so that a failure part way leaves the
+    // earlier set as it was, not a mix of two runs and not a loss.
+    std::vector<std::optional<std::string>> earlier(files.size());
+    for (std::size_t k = 0; k < files.size() && written; ++k) {
+        earlier[k] = earlierBytes(directory, files[k].name);
     }
     for (std::size_t k = 0; k < files.size() && written; ++k) {
         std::string reason;
         if (os::commitFile(directory, staged[k], reason)) {
             continue;
         }
-        diagnostics::cantWrite(err, path(files[k].first), reason);
+        diagnostics::cantWrite(err, path(files[k].name), reason);
         discardFrom(k, files.size());
         written = false;
         for (std::size_t done = 0; done < k; ++done) {
-            if (os::removeFile(directory, files[done].first, reason)) {
-                err << diagnostics::program() << ": removed " << diagnostics::shown(path(files[done].first))
-                    << ", which has no " << (k == 1 ? "gamma" : "omega") << " file of its run beside it"
-                    << std::endl;
+            if (earlier[done]) {
+                const os::ReplaceOutcome restored = os::replaceFile(directory, files[done].name, *earlier[done]);
+                if (restored.written) {
+                    err << diagnostics::program() << ": put " << diagnostics::shown(path(files[done].name))
+                        << " back as it was, beside the earlier " << files[k].kind << " file" << std::endl;
+                } else {
+                    diagnostics::cantWrite(err, path(files[done].name), restored.reason);
+                }
+            } else if (os::removeFile(directory, files[done].name, reason)) {
+                err << diagnostics::program() << ": removed " << diagnostics::shown(path(files[done].name))
+                    << ", which has no " << files[k].kind << " file of its run beside it" << std::endl;
             } else {
-                diagnostics::cantRemove(err, path(files[done].first), reason);
+                diagnostics::cantRemove(err, path(files[done].name), reason);
             }
         }
     }

@@ -1,5 +1,6 @@
 // A network's ratio files: <net>_lambda.txt, <net>_gamma.txt and, with
-// lattice references, <net>_omega.txt, replaced as one run's.
+// lattice references, <net>_omega.txt, replaced as one run's, with
+// <net>_status.txt, the network's status for the second stage.
 #pragma once
 
 #include <ostream>
@@ -18,6 +19,6 @@ namespace smallworld::ratios {
 // left beside a gamma file it does not belong with. False, after naming
 // every file concerned, when any failed.
 bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios, bool withOmega,
-                     std::ostream& err);
+                     const std::string& status, std::ostream& err);
 
 }  // namespace smallworld::ratios

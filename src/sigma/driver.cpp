@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 #include "common/dirreader.h"
 #include "common/os.h"
+#include "common/verdictfile.h"
 #include "sigma/evaluation.h"
 #include "sigma/pairing.h"
 #include "sigma/rundata.h"
@@ -74,7 +75,8 @@ int runSmallWorld(const char* dataDir, const RunOptions& options, std::ostream& 
         }
     }
     if (rows != nullptr) {
-        addTableRows(*rows, dataDir, scan, pairing, evaluation, writtenList);
+        addTableRows(*rows, dataDir, scan, pairing, evaluation, writtenList,
+                     [&](const std::string& network) { return readStatusFile(dataDir, network); });
     }
     return status;
 }

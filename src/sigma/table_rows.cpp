@@ -32,7 +32,8 @@ const char* failureText(PairStatus status) {
 
 void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const ScanResult& scan,
                   const PairingResult& pairing, const EvaluationResult& evaluation,
-                  const std::vector<bool>& writtenList) {
+                  const std::vector<bool>& writtenList,
+                  const std::function<std::optional<std::string>(const std::string& network)>& firstStage) {
     const double unknown = std::numeric_limits<double>::quiet_NaN();
     const std::size_t first = rows.size();
     std::size_t evaluated = 0;
@@ -54,6 +55,12 @@ void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const
                 // A disconnected network's inf, or a NaN, is no result to average.
                 const bool finite = std::isfinite(row.lambda) && std::isfinite(row.gamma) && std::isfinite(row.sigma);
                 row.status = !written ? "not written" : finite ? "ok" : "not finite";
+                if (row.status == "ok" && firstStage) {
+                    const std::optional<std::string> verdict = firstStage(row.network);
+                    if (verdict && !verdict->empty() && *verdict != "ok") {
+                        row.status = *verdict;
+                    }
+                }
                 ++evaluated;
             }
         }
@@ -86,7 +93,7 @@ std::string formatTable(const std::vector<TableRow>& rows) {
         table += '\t';
         appendTableNumber(table, row.hasSigma, row.sigma);
         table += '\t';
-        table += row.status;
+        appendTableField(table, row.status);
         table += '\n';
     }
     return table;

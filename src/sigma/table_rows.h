@@ -2,6 +2,8 @@
 // without a partner, and the table's text.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,15 +21,19 @@ struct TableRow {
     double lambda;
     double gamma;
     double sigma;
-    const char* status;
+    std::string status;
 };
 
 // Adds the rows of one run over dataDir, sorted by network name byte for
 // byte. writtenList tells, per evaluated pair in pair order, whether its
-// result file was written; it is empty when no result file was written.
+// result file was written; it is empty when no result file was written. A
+// pair that is ok by its numbers takes the first stage's verdict where its
+// status file holds one (firstStage(network), none without such a file), so
+// that a network smallworld-ratios did not find ok is not ok here either.
 void addTableRows(std::vector<TableRow>& rows, const std::string& dataDir, const ScanResult& scan,
                   const PairingResult& pairing, const EvaluationResult& evaluation,
-                  const std::vector<bool>& writtenList);
+                  const std::vector<bool>& writtenList,
+                  const std::function<std::optional<std::string>(const std::string& network)>& firstStage = nullptr);
 
 // The whole table: a heading line, then the rows, each line ending in a line
 // feed. Numbers are in their shortest form that reads back the same; unknown
