@@ -938,3 +938,41 @@ TEST(Ratios, EachNetworksStatusGoesBesideItsFiles) {
     EXPECT_EQ(readFile(w.data / "ring_status.txt"), "ok\n");
     EXPECT_NE(run.err.find("dense_graph.txt: 2 of 2 references met the cap"), std::string::npos) << run.err;
 }
+
+// A network refused on a rerun (its graph now disconnected) keeps no
+// earlier lambda and gamma files under the names the stages read: they are
+// set aside, never deleted, and the table and standard error say so.
+TEST(Ratios, ARefusedNetworksEarlierFilesAreSetAside) {
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(12));
+    writeFile(w.data / "n_lambda.txt.stale", "an older one, kept\n");
+    ASSERT_EQ(w.run({"--references", "2", "data"}).status, 0);
+    const std::string lambda = readFile(w.data / "n_lambda.txt");
+    std::string text;  // two rings of 6, no edge between them
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const bool edge = i / 6 == j / 6 && (std::abs(i - j) == 1 || std::abs(i - j) == 5);
+            text += std::string(j > 0 ? " " : "") + (edge ? "1" : "0");
+        }
+        text += '\n';
+    }
+    writeFile(w.data / "n_graph.txt", text);
+    const ToolRun run = w.run({"-k", "--references", "2", "--table", "t.tsv", "data"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "smallworld-ratios: refused " + joined("data", "n_graph.txt") + ": disconnected: 2 components (--largest-component analyses "
+              "the largest)\n"
+              "smallworld-ratios: set " + joined("data", "n_lambda.txt") + " of an earlier run aside as n_lambda.txt.stale-2, as its "
+              "network is now refused\n"
+              "smallworld-ratios: set " + joined("data", "n_gamma.txt") + " of an earlier run aside as n_gamma.txt.stale, as its network "
+              "is now refused\n"
+              "smallworld-ratios: set " + joined("data", "n_status.txt") + " of an earlier run aside as n_status.txt.stale, as its "
+              "network is now refused\n");
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt.stale", "n_graph.txt", "n_lambda.txt.stale",
+                                                   "n_lambda.txt.stale-2", "n_status.txt.stale"}));
+    EXPECT_EQ(readFile(w.data / "n_lambda.txt.stale-2"), lambda);
+    EXPECT_EQ(readFile(w.data / "n_lambda.txt.stale"), "an older one, kept\n");
+    EXPECT_EQ(field(tableRows(readFile(w.root.path / "t.tsv"))[0], kStatus),
+              "disconnected: 2 components (--largest-component analyses the largest); earlier files set aside as "
+              "n_lambda.txt.stale-2, n_gamma.txt.stale, n_status.txt.stale");
+}

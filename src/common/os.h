@@ -138,6 +138,10 @@ bool discardFile(const Directory& directory, StagedFile& staged, std::string& re
 // Removes the file name in directory; false with the system's reason.
 bool removeFile(const Directory& directory, const std::string& name, std::string& reason);
 
+// Gives a file a new name in the same directory, never replacing a file of
+// that name (which makes it fail, with reason).
+bool renameToNew(const Directory& directory, const std::string& name, const std::string& newName, std::string& reason);
+
 // Whether the names a and b in directory are one file: on a file system that
 // ignores letter case, "A.txt" and "a.txt" are.
 bool sameFile(const Directory& directory, const std::string& a, const std::string& b);

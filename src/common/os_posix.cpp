@@ -366,6 +366,33 @@ bool removeFile(const Directory& directory, const std::string& name, std::string
     return true;
 }
 
+bool renameToNew(const Directory& directory, const std::string& name, const std::string& newName, std::string& reason) {
+    const TimedFileCall timed;
+    // A hard link fails where newName exists, so nothing is replaced; then
+    // the old name goes. (renameat2's RENAME_NOREPLACE is Linux's alone.)
+    const int at = static_cast<int>(directory.handle);
+    const std::string from = reachable(directory, name);
+    const std::string to = reachable(directory, newName);
+    if (::linkat(at, from.c_str(), at, to.c_str(), 0) != 0) {
+        // A file system without hard links: renamed where the name is free.
+        struct ::stat existing {};
+        const bool noLinks = errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS ||
+                             errno == EMLINK;
+        if (!noLinks || ::fstatat(at, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 ||
+            ::renameat(at, from.c_str(), at, to.c_str()) != 0) {
+            reason = noLinks && errno == 0 ? errnoText(EEXIST) : lastErrorText();
+            return false;
+        }
+        return true;
+    }
+    if (::unlinkat(at, from.c_str(), 0) != 0) {
+        reason = lastErrorText();
+        ::unlinkat(at, to.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
 bool sameFile(const Directory& directory, const std::string& a, const std::string& b) {
     const TimedFileCall timed;
     const int at = static_cast<int>(directory.handle);

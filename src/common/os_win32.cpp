@@ -527,6 +527,16 @@ bool removeFile(const Directory& directory, const std::string& name, std::string
     return true;
 }
 
+bool renameToNew(const Directory& directory, const std::string& name, const std::string& newName, std::string& reason) {
+    const TimedFileCall timed;
+    // Without MOVEFILE_REPLACE_EXISTING an existing newName makes it fail.
+    if (!::MoveFileExW(widePath(directory, name).c_str(), widePath(directory, newName).c_str(), 0)) {
+        reason = lastErrorText();
+        return false;
+    }
+    return true;
+}
+
 bool sameFile(const Directory& directory, const std::string& a, const std::string& b) {
     const TimedFileCall timed;
     BY_HANDLE_FILE_INFORMATION first{};

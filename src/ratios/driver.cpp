@@ -58,6 +58,14 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         status = kRatiosNoDirectory;
     }
     std::vector<Outcome> outcomes(jobs.size());
+    // A network refused for what its graph now is keeps no earlier ratio
+    // files under the names the stages read: they would pass for its
+    // numbers. What the table adds to its status.
+    const auto setAsideIfRefused = [&](const GraphJob& job, const Loaded& loaded) {
+        return loaded.graphRefused && !study.noFiles
+                   ? setAsideEarlierFiles(job, study.outputDir.value_or(job.directory), err)
+                   : std::string();
+    };
 
     // Without --keep-going every graph is checked before any reference is
     // made, and one refused stops the study.
@@ -65,9 +73,9 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     if (!study.keepGoing) {
         LastRead checked;
         for (std::size_t k = 0; k < jobs.size(); ++k) {
-            const engine::Prepared prepared = loadNetwork(jobs[k], study, false, err, checked);
-            if (!prepared.ok) {
-                outcomes[k].status = prepared.reason;
+            const Loaded loaded = loadNetwork(jobs[k], study, false, err, checked);
+            if (!loaded.prepared.ok) {
+                outcomes[k].status = loaded.prepared.reason + setAsideIfRefused(jobs[k], loaded);
                 stopped = true;
             }
         }
@@ -91,9 +99,11 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
         // Read again where it was checked: graphs are held one at a time.
         Outcome& outcome = outcomes[k];
-        const engine::Prepared prepared = loadNetwork(jobs[k], study, true, err, computed, &outcome.densityTies);
+        const Loaded loaded = loadNetwork(jobs[k], study, true, err, computed);
+        const engine::Prepared& prepared = loaded.prepared;
+        outcome.densityTies = loaded.densityTies;
         if (!prepared.ok) {
-            outcome.status = prepared.reason;
+            outcome.status = prepared.reason + setAsideIfRefused(jobs[k], loaded);
             status = std::max<int>(status, kRatiosRefused);
             progress.done += referencesEach;
             if (!study.keepGoing) {

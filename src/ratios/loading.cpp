@@ -43,12 +43,12 @@ std::string jobName(const GraphJob& job, const StudySettings& study) {
     return path;
 }
 
-engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err,
-                             LastRead& last, std::size_t* densityTies) {
+Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err, LastRead& last) {
+    Loaded loaded;
     const std::string path = jobName(job, study);
     const bool sweep = !job.valueName.empty();
     const bool candidates = sweep || study.engine.weighted;  // the file read into candidates with their weights
-    engine::Prepared prepared;
+    engine::Prepared& prepared = loaded.prepared;
     // Both output names must fit before any reference is made: a lambda
     // file that cannot be named would leave its gamma file alone.
     const std::size_t longest = nameLength(job.stem + "_lambda.txt");
@@ -57,7 +57,7 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
                           (os::kWindows ? " units" : " bytes") +
                           " long, more than a file name may be (" + std::to_string(kLongestName) + ")";
         diagnostics::report(err, "refused", path, prepared.reason);
-        return prepared;
+        return loaded;
     }
     // A graph too large for the memory is that network's refusal, not the
     // end of the study.
@@ -79,7 +79,8 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
                                     sweep ? os::joinPath(job.directory, job.fileName) : path, readRefusal(held));
             }
             prepared.reason = held.cantRead ? "can't read: " + held.reason : readRefusal(held);
-            return prepared;
+            loaded.graphRefused = !held.cantRead;
+            return loaded;
         }
         if (candidates) {
             read.graph = graphio::graphAtValue(last.read, study.read.rule, sweep ? job.value : study.read.rule.value,
@@ -92,15 +93,15 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
             if (fault.found()) {
                 prepared.reason = weightRefusal(fault);
                 diagnostics::report(err, "refused", path, prepared.reason);
-                return prepared;
+                loaded.graphRefused = true;
+                return loaded;
             }
         }
         const std::uint32_t nodes = read.graph.nodes;
-        if (densityTies != nullptr) {
-            *densityTies = read.densityTies;
-        }
+        loaded.densityTies = read.densityTies;
         prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
         prepared.reason = networkRefusal(prepared);
+        loaded.graphRefused = !prepared.ok;
         if (!prepared.ok) {
             diagnostics::report(err, "refused", path, prepared.reason);
         } else if (analysed && prepared.droppedNodes > 0) {
@@ -113,7 +114,7 @@ engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bo
         prepared.reason = "not enough memory to hold this graph";
         diagnostics::report(err, "refused", path, prepared.reason);
     }
-    return prepared;
+    return loaded;
 }
 
 }  // namespace smallworld::ratios

@@ -33,10 +33,15 @@ struct LastRead {
 // stack, its value of a sweep.
 std::string jobName(const GraphJob& job, const StudySettings& study);
 
+struct Loaded {
+    engine::Prepared prepared;
+    std::size_t densityTies = 0;  // pairs tied at a density's cutoff, some kept and some not
+    bool graphRefused = false;    // refused for what its graph is: not for a file unread, a name or memory
+};
+
 // Reads, parses and prepares a job's graph (in a sweep, from last when it
 // holds the job's file); a refusal is named on err, and so are the nodes
 // left out of a largest component when it is analysed.
-engine::Prepared loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err,
-                             LastRead& last, std::size_t* densityTies = nullptr);
+Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analysed, std::ostream& err, LastRead& last);
 
 }  // namespace smallworld::ratios

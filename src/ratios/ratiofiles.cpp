@@ -117,4 +117,33 @@ bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine:
     return written;
 }
 
+std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, std::ostream& err) {
+    os::Directory directory = os::openDirectory(into);
+    std::string setAside;
+    for (const char* suffix : {"_lambda.txt", "_gamma.txt", "_omega.txt", "_status.txt"}) {
+        const std::string name = job.stem + suffix;
+        os::InputFile file{};
+        std::string reason;
+        if (!os::openRegularFile(directory, name, file, reason)) {
+            continue;  // none, or not a file a run writes
+        }
+        os::closeFile(file);
+        bool moved = false;
+        for (int k = 1; k <= 100 && !moved; ++k) {
+            const std::string newName = name + ".stale" + (k == 1 ? std::string() : "-" + std::to_string(k));
+            moved = os::renameToNew(directory, name, newName, reason);
+            if (moved) {
+                err << diagnostics::program() << ": set " << diagnostics::shown(os::joinPath(into, name))
+                    << " of an earlier run aside as " << newName << ", as its network is now refused" << std::endl;
+                setAside += (setAside.empty() ? "" : ", ") + newName;
+            }
+        }
+        if (!moved) {
+            diagnostics::cantWrite(err, os::joinPath(into, name), "could not be set aside: " + reason);
+        }
+    }
+    os::closeDirectory(directory);
+    return setAside.empty() ? setAside : "; earlier files set aside as " + setAside;
+}
+
 }  // namespace smallworld::ratios

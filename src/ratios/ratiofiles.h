@@ -21,4 +21,10 @@ namespace smallworld::ratios {
 bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios, bool withOmega,
                      const std::string& status, std::ostream& err);
 
+// A refused network's earlier lambda, gamma, omega and status files, which
+// would pass for its numbers, renamed <name>.stale (.stale-2 and on where
+// that is taken: nothing is replaced or deleted) and said so on err;
+// returns what the table's status adds ("" when there was none).
+std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, std::ostream& err);
+
 }  // namespace smallworld::ratios
