@@ -976,3 +976,58 @@ TEST(Ratios, ARefusedNetworksEarlierFilesAreSetAside) {
               "disconnected: 2 components (--largest-component analyses the largest); earlier files set aside as "
               "n_lambda.txt.stale-2, n_gamma.txt.stale, n_status.txt.stale");
 }
+
+// No output of a run replaces another of its outputs or inputs, whatever
+// the spelling of its path: checked before anything is computed.
+TEST(Ratios, NoOutputReplacesAnother) {
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(12));
+    const std::string lambda = joined("data", "n_lambda.txt");
+    const std::string dotted = joined(".", joined("data", joined("..", joined("data", "n_gamma.txt"))));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--table", lambda, "data"},
+         "smallworld-ratios: --table " + lambda + " is a file network n writes; nothing was computed\n"},
+        {{"--table", dotted, "data"},
+         "smallworld-ratios: --table " + dotted + " is a file network n writes; nothing was computed\n"},
+        {{"--density", "0.5,0.6", "--table", "x.tsv", "--auc", joined(".", "x.tsv"), "data"},
+         "smallworld-ratios: --table and --auc name one file, " + joined(".", "x.tsv") + "; nothing was computed\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = w.run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(w.names(), std::vector<std::string>{"n_graph.txt"});
+    }
+    // An existing lambda file by the table's name: not replaced by either.
+    writeFile(w.data / "n_lambda.txt", "0.5\n");
+    EXPECT_EQ(w.run({"--table", lambda, "data"}).status, 1);
+    EXPECT_EQ(readFile(w.data / "n_lambda.txt"), "0.5\n");
+}
+
+// A .npy stack's slices are networks <file>_<k>: one named as another graph
+// file's network would write that network's files, and is refused.
+TEST(Ratios, ASliceNamedAsAnotherNetworkIsRefused) {
+    Workspace w;
+    std::string header = "{'descr': '|u1', 'fortran_order': False, 'shape': (2, 4, 4), }";
+    header.resize(117, ' ');
+    header += '\n';
+    std::string npy = std::string("\x93NUMPY\x01\x00", 8) + static_cast<char>(header.size()) + '\0' + header;
+    for (int s = 0; s < 2; ++s) {
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                npy += static_cast<char>((i + 1) % 4 == j || (j + 1) % 4 == i ? 1 : 0);
+            }
+        }
+    }
+    writeFile(w.data / "cohort_graph.txt", npy);
+    writeFile(w.data / "cohort_1_graph.txt", ringMatrix(12));
+    const ToolRun run = w.run({"data"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "smallworld-ratios: " + joined("data", "cohort_1_graph.txt") + " and " +
+                           joined("data", "cohort_graph.txt") + " [1] would both write " +
+                           joined("data", "cohort_1_lambda.txt") + "; nothing was computed\n");
+}
