@@ -1031,3 +1031,19 @@ TEST(Ratios, ASliceNamedAsAnotherNetworkIsRefused) {
                            joined("data", "cohort_graph.txt") + " [1] would both write " +
                            joined("data", "cohort_1_lambda.txt") + "; nothing was computed\n");
 }
+
+// A table that cannot be written is found before the first reference, not
+// after hours of them (with --no-files every number was lost).
+TEST(Ratios, AnUnwritableTablePlaceIsFoundFirst) {
+    if (toolSeparator() != '/') {
+        GTEST_SKIP() << "the fault library is for the Linux program";
+    }
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(12));
+    const ToolRun run = runTool({"--references", "2", "--table", "t.tsv", "data"}, w.root.path.string(),
+                                withFaults("open:EROFS:1:.smallworld-"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "smallworld-ratios: can't write t.tsv: Read-only file system; nothing was computed\n");
+    EXPECT_EQ(w.names(), std::vector<std::string>{"n_graph.txt"});
+    EXPECT_FALSE(fs::exists(w.root.path / "t.tsv"));
+}

@@ -52,6 +52,9 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     if (!outputsSpareTheGraphs(jobs, study, err)) {
         return kRatiosNoDirectory;
     }
+    if (!outputPlacesWritable(jobs, study, err)) {
+        return kRatiosNotWritten;
+    }
     if (anyListed && files == 0) {
         err << diagnostics::program() << ": no graph file (a name ending in " << study.suffix << ") in "
             << (dataDirs.size() == 1 ? dataDirs[0] : "the data directories") << std::endl;

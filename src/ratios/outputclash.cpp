@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,44 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
                     << diagnostics::shown(path) << "; nothing was computed" << std::endl;
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+bool outputPlacesWritable(const std::vector<GraphJob>& jobs, const StudySettings& study, std::ostream& err) {
+    // (directory, a file's name in it, the path named when it fails)
+    std::vector<std::tuple<std::string, std::string, std::string>> places;
+    for (const auto& path : {study.tablePath, study.aucPath}) {
+        std::string target;
+        if (path && *path != "-" && os::outputKind(*path, target) == os::OutputKind::File) {
+            const auto [directory, name] = splitPath(target);
+            places.emplace_back(directory, name, *path);
+        }
+    }
+    if (!study.noFiles) {
+        Places seen;
+        for (const GraphJob& job : jobs) {
+            const std::string directory = study.outputDir.value_or(job.directory);
+            const std::size_t known = seen.named.size();
+            if (seen.of(directory) == known) {  // a directory not met before
+                places.emplace_back(directory, job.stem + "_lambda.txt",
+                                    os::joinPath(directory, job.stem + "_lambda.txt"));
+            }
+        }
+    }
+    for (const auto& [directory, name, shown] : places) {
+        os::Directory opened = os::openDirectory(directory);
+        os::StagedFile probe;
+        const os::ReplaceOutcome outcome = os::stageFile(opened, name, "", probe);
+        std::string reason;
+        if (outcome.written) {
+            os::discardFile(opened, probe, reason);
+        }
+        os::closeDirectory(opened);
+        if (!outcome.written) {
+            diagnostics::cantWrite(err, shown, outcome.reason + "; nothing was computed");
+            return false;
         }
     }
     return true;

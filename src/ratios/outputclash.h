@@ -14,4 +14,10 @@ namespace smallworld::ratios {
 // named on err; true when there is none.
 bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySettings& study, std::ostream& err);
 
+// Every place the run will write (the table's and the AUC table's
+// directories, each directory of ratio files) proven writable by making and
+// removing a temporary there, before hours of references; false after
+// naming the first that is not.
+bool outputPlacesWritable(const std::vector<GraphJob>& jobs, const StudySettings& study, std::ostream& err);
+
 }  // namespace smallworld::ratios
