@@ -793,28 +793,43 @@ TEST(Ratios, ANameWithALineEndIsQuotedInItsDiagnostic) {
               "(at least 4 and 2)");
 }
 
-// Ended by SIGTERM while a file is written (a's gamma file, its lambda file
-// written in full beside its name): no temporary, no partial file, no lambda
-// file without its gamma file; the same study run again gives the bytes of
-// one never interrupted.
-TEST(Ratios, AnInterruptedStudyLeavesNothingHalfDone) {
+// SIGTERM while a network's files are written (a's gamma file, its lambda
+// file written in full beside its name): the study ends itself there. a's
+// files are finished whole, b is not computed, the table holds a's row and
+// marks b's interrupted (a merge refuses it as a whole study), no temporary
+// is left, the process ends as SIGTERM ends it, and the same study run
+// again gives the bytes of one never interrupted.
+TEST(Ratios, AnInterruptedStudyKeepsWhatFinished) {
     if (toolSeparator() != '/') {
         GTEST_SKIP() << "the fault library is for the Linux program";
     }
     Workspace w;
     writeFile(w.data / "a_graph.txt", ringMatrix(16));
     writeFile(w.data / "b_graph.txt", ringMatrix(20));
-    const ToolRun ended = runTool({"--references", "5", "data"}, w.root.path.string(), withFaults("write:SIGTERM:2"));
+    const ToolRun ended = runTool({"--references", "5", "--table", "t.tsv", "data"}, w.root.path.string(),
+                                  withFaults("write:SIGTERM:2"));
     EXPECT_EQ(ended.status, 128 + SIGTERM);
-    EXPECT_EQ(w.names(), (std::vector<std::string>{"a_graph.txt", "b_graph.txt"}));
+    EXPECT_EQ(ended.err,
+              "smallworld-ratios: interrupted: 1 of 2 networks computed and their files written; the table marks "
+              "the others interrupted\n");
+    EXPECT_EQ(w.names(), (std::vector<std::string>{"a_gamma.txt", "a_graph.txt", "a_lambda.txt", "a_status.txt",
+                                                   "b_graph.txt"}));
+    const std::vector<std::string> rows = tableRows(readFile(w.root.path / "t.tsv"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(field(rows[0], kStatus), "ok");
+    EXPECT_EQ(field(rows[0], kLambda) + "\n", readFile(w.data / "a_lambda.txt"));
+    EXPECT_EQ(field(rows[1], kStatus), "interrupted");
+    const ToolRun merged = w.run({"--merge-tables", "all.tsv", "t.tsv"});
+    EXPECT_EQ(merged.status, 1);
+    EXPECT_EQ(merged.err, "smallworld-ratios: can't merge all.tsv: table 1 is of an interrupted run (network b): "
+                          "run its networks again\n");
     EXPECT_EQ(w.run({"--references", "5", "data"}).status, 0);
-    const std::string gamma = readFile(w.data / "a_gamma.txt");
 
     Workspace fresh;
     writeFile(fresh.data / "a_graph.txt", ringMatrix(16));
     writeFile(fresh.data / "b_graph.txt", ringMatrix(20));
     EXPECT_EQ(fresh.run({"--references", "5", "data"}).status, 0);
-    EXPECT_EQ(readFile(fresh.data / "a_gamma.txt"), gamma);
+    EXPECT_EQ(readFile(fresh.data / "a_gamma.txt"), readFile(w.data / "a_gamma.txt"));
     EXPECT_EQ(readFile(fresh.data / "b_lambda.txt"), readFile(w.data / "b_lambda.txt"));
 }
 

@@ -3,6 +3,7 @@
 // whole. One file per platform stands behind it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -174,6 +175,16 @@ bool standardErrorIsTerminal();
 // closed console) removes the temporary being written before the process
 // ends as the interrupt would have ended it.
 void guardProcess();
+
+// From now on a first interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl+C or
+// Ctrl+Break) sets *stop and returns, so that the run can end itself and
+// keep what it finished; a second one, or a closed console, ends the
+// process as guardProcess's handler does. interrupted() tells whether one
+// came; endAsInterrupted() then ends the process as that interrupt would
+// have (the caller sees the usual status of the signal).
+void stopOnInterrupt(std::atomic<bool>* stop);
+bool interrupted();
+[[noreturn]] void endAsInterrupted();
 
 // Temporaries that can be in flight at once with their interrupt clean-up:
 // no more threads than this write at the same time.

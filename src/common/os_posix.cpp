@@ -42,9 +42,21 @@ static_assert(std::atomic<int>::is_always_lock_free, "the interrupt handler read
 // Set by the interrupt handler: no new temporary is created after it.
 std::atomic<int> ending{0};
 
+// Where a run ends itself at an interrupt: the flag it watches, and the
+// first interrupt's signal.
+std::atomic<std::atomic<bool>*> stopFlag{nullptr};
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free, "the interrupt handler reads the flag");
+
 // The handler runs on the main thread only (the other threads hold the
 // interrupts back), and never while that thread creates a temporary itself.
 extern "C" void removeTemporariesAndEnd(int signalNumber) {
+    std::atomic<bool>* const stop = stopFlag.load();
+    int none = 0;
+    if (stop != nullptr && stopSignal.compare_exchange_strong(none, signalNumber)) {
+        stop->store(true);  // the run ends itself, and keeps what it finished
+        return;
+    }
     ending.store(1);
     for (PendingTemporary& pending : pendingTemporaries) {
         while (pending.state.load() == kCreating) {
@@ -442,6 +454,25 @@ bool writeStream(const std::string& path, std::string_view content, std::string&
         done = false;
     }
     return done;
+}
+
+void stopOnInterrupt(std::atomic<bool>* stop) {
+    stopFlag.store(stop);
+}
+
+bool interrupted() {
+    return stopSignal.load() != 0;
+}
+
+void endAsInterrupted() {
+    const int signalNumber = stopSignal.load() != 0 ? stopSignal.load() : SIGINT;
+    ::signal(signalNumber, SIG_DFL);
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, signalNumber);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupts, nullptr);
+    ::raise(signalNumber);
+    ::_exit(128 + signalNumber);
 }
 
 bool standardErrorIsTerminal() {

@@ -40,7 +40,20 @@ PendingTemporary pendingTemporaries[kTemporarySlots];
 // Set by the handler: no new temporary is created after it.
 std::atomic<int> ending{0};
 
-BOOL WINAPI removeTemporariesOnControl(DWORD) {
+// Where a run ends itself at Ctrl+C or Ctrl+Break: the flag it watches,
+// and whether one came.
+std::atomic<std::atomic<bool>*> stopFlag{nullptr};
+std::atomic<int> stopEvent{0};
+
+BOOL WINAPI removeTemporariesOnControl(DWORD event) {
+    std::atomic<bool>* const stop = stopFlag.load();
+    int none = 0;
+    // A closed console, a log-off or a shut-down leave no time to finish.
+    if (stop != nullptr && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) &&
+        stopEvent.compare_exchange_strong(none, 1)) {
+        stop->store(true);  // the run ends itself, and keeps what it finished
+        return TRUE;
+    }
     ending.store(1);
     for (PendingTemporary& pending : pendingTemporaries) {
         while (pending.state.load() == kCreating) {
@@ -595,6 +608,18 @@ bool writeStream(const std::string& path, std::string_view content, std::string&
 bool standardErrorIsTerminal() {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+void stopOnInterrupt(std::atomic<bool>* stop) {
+    stopFlag.store(stop);
+}
+
+bool interrupted() {
+    return stopEvent.load() != 0;
+}
+
+void endAsInterrupted() {
+    ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
 void guardProcess() {

@@ -255,6 +255,10 @@ int runRatios(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << diagnostics::program() << ": write error on standard output" << std::endl;
         status = std::max<int>(status, kRatiosNotWritten);
     }
+    if (os::interrupted()) {
+        err.flush();
+        os::endAsInterrupted();
+    }
     return status;
 }
 

@@ -1,6 +1,7 @@
 #include "ratios/driver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <string>
 #include <vector>
@@ -96,10 +97,24 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         }
     }
 
+    // An interrupt ends the study itself: what finished keeps its files and
+    // its rows, the table marks the rest, and the process then ends as the
+    // interrupt would have ended it.
+    std::atomic<bool> stop{false};
+    os::stopOnInterrupt(&stop);
+    engine::ReferenceSettings settings = study.engine;
+    settings.stop = &stop;
+    std::size_t finished = 0;
     LastRead computed;
     const std::size_t referencesEach = std::size_t{study.engine.references} + study.engine.latticeReferences;
     Progress progress = startProgress(jobs.size() * referencesEach);
     for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
+        if (stop.load()) {
+            for (std::size_t later = k; later < jobs.size(); ++later) {
+                outcomes[later].status = "interrupted";
+            }
+            break;
+        }
         // Read again where it was checked: graphs are held one at a time.
         Outcome& outcome = outcomes[k];
         const Loaded loaded = loadNetwork(jobs[k], study, true, err, computed);
@@ -125,8 +140,13 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         outcome.nodes = prepared.graph.nodes;
         outcome.edges = prepared.graph.edges.size();
         try {
-            outcome.ratios = engine::computeRatios(prepared.graph, study.engine,
+            outcome.ratios = engine::computeRatios(prepared.graph, settings,
                                                    [&](std::size_t done, std::size_t) { showProgress(progress, err, done); });
+        } catch (const engine::Stopped&) {
+            for (std::size_t later = k; later < jobs.size(); ++later) {
+                outcomes[later].status = "interrupted";
+            }
+            break;
         } catch (const std::bad_alloc&) {
             outcome.status = "not enough memory for its references";
             diagnostics::report(err, "refused", os::joinPath(jobs[k].directory, jobs[k].fileName), outcome.status);
@@ -157,9 +177,18 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
                                                lattices, outcome.status, err)) {
             outcome.status = "not written";
             status = std::max<int>(status, kRatiosNotWritten);
+        } else {
+            ++finished;
         }
     }
     finishProgress(progress, err);
+    os::stopOnInterrupt(nullptr);
+    if (stop.load()) {
+        err << diagnostics::program() << ": interrupted: " << finished << " of " << jobs.size()
+            << (study.sweep.values.empty() ? " networks" : " networks and values") << " computed"
+            << (study.noFiles ? "" : " and their files written")
+            << (study.tablePath ? "; the table marks the others interrupted" : "") << std::endl;
+    }
 
     if (study.tablePath && anyListed) {
         if (!writeTableText(*study.tablePath, formatStudyTable(jobs, outcomes, study), out, err)) {

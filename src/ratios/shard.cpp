@@ -160,6 +160,13 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
                          std::to_string(row.fields.size()) + " fields, not " + std::to_string(columns.size());
                 return false;
             }
+            const auto statusColumn = std::find(columns.begin(), columns.end(), "status");
+            if (statusColumn != columns.end() &&
+                row.fields[static_cast<std::size_t>(statusColumn - columns.begin())] == "interrupted") {
+                reason = "table " + std::to_string(t + 1) + " is of an interrupted run (network " + row.network +
+                         "): run its networks again";
+                return false;
+            }
             std::vector<std::string> values(settings.size());
             std::transform(settings.begin(), settings.end(), values.begin(),
                            [&](std::size_t column) { return row.fields[column]; });
