@@ -174,8 +174,28 @@ TEST(GraphFile, NumpyArrays) {
               ".npy: an array of shape (4, 3), not a square matrix (n, n) or a stack of them (subjects, n, n)");
     EXPECT_EQ(parseGraph(npy("<c8", false, "(4, 4)", 1), GraphFormat::Matrix, {}).reason,
               ".npy: elements of type '<c8', not booleans, integers or 32- or 64-bit floats");
-    EXPECT_EQ(parseGraph(npy("<f8", false, "(4, 4)", 1).substr(0, 200), GraphFormat::Matrix, {}).reason,
-              ".npy: the file ends after 9 of 16 cells");
+    // A file that is not the array its header describes: cut short, with
+    // bytes after it, or promising more than 64 bits hold; read before the
+    // header's numbers size anything.
+    const std::string one = npy("<f8", false, "(4, 4)", 1);
+    const std::pair<std::string, std::string> extents[] = {
+        {one.substr(0, 200), ".npy: the file ends after 9 of 16 cells"},
+        {one + one, ".npy: 256 bytes after the array's last cell (a second array saved into the file, or bytes of "
+                    "no array)"},
+        {one + "\n\n\n", ".npy: 3 bytes after the array's last cell (a second array saved into the file, or bytes "
+                       "of no array)"},
+        {npy("<f8", false, "(1000000000, 1000000000)", 1),
+         ".npy: the file ends after 16 of 1000000000000000000 cells"},
+        {npy("<f8", false, "(3, 99999999999999999999, 99999999999999999999)", 1),
+         ".npy: an array of shape (3, 99999999999999999999, 99999999999999999999), beyond 64 bits"},
+        {npy("<f8", false, "(1099511627776, 4000000000, 4000000000)", 1),
+         ".npy: an array of shape (1099511627776, 4000000000, 4000000000), beyond 64 bits of bytes"},
+        {std::string("PK\x03\x04", 4) + std::string(60, '\0'),
+         "a zip archive, such as numpy's .npz (np.savez): np.save writes one array to a .npy file"},
+    };
+    for (const auto& [bytes, reason] : extents) {
+        EXPECT_EQ(parseGraph(bytes, GraphFormat::Matrix, {}).reason, reason);
+    }
 }
 
 TEST(GraphFile, WeightsBecomeEdgesByTheRule) {

@@ -327,7 +327,7 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
 }  // namespace
 
 GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::optional<std::uint64_t> slice,
-                    const std::string& path) {
+                    const std::string& path, const FileSize& sizeOf) {
     bool failed = false;  // a read of the file, not its content
     const ReadPieces pieces = [&](const std::function<bool(std::string_view)>& take, std::string& reason) {
         const bool read = file(take, reason);
@@ -348,7 +348,9 @@ GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::o
     } else if (isMatFile(head)) {
         read = readMatMatrix(path, settings.variable, settings.rule);
     } else if (head.compare(0, kNpyMagic.size(), kNpyMagic) == 0) {
-        read = readNpyMatrix(pieces, settings.rule, slice.value_or(0));
+        read = readNpyMatrix(pieces, settings.rule, slice.value_or(0), sizeOf ? sizeOf() : std::nullopt);
+    } else if (head.compare(0, 4, std::string_view("PK\x03\x04", 4)) == 0) {
+        read.reason = "a zip archive, such as numpy's .npz (np.savez): np.save writes one array to a .npy file";
     } else {
         read = settings.format == GraphFormat::Matrix ? readTextMatrix(pieces, settings) : readEdgeList(pieces, settings);
     }
@@ -360,7 +362,8 @@ GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule&
     ReadSettings settings;
     settings.format = format;
     settings.rule = rule;
-    return readGraph(piecesOf(bytes), settings);
+    return readGraph(piecesOf(bytes), settings, std::nullopt, "",
+                     [size = std::uint64_t{bytes.size()}] { return std::optional<std::uint64_t>(size); });
 }
 
 }  // namespace smallworld::graphio

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,9 +100,13 @@ struct GraphRead {
 // The graph of a file, read in pieces (a matrix twice: once to find its
 // shape, once for its cells). A .npy array and a .mat file are known by
 // their first bytes whatever the file's name; slice picks the matrix of a
-// 3-D array; path is the file's, for the .mat library, which opens it.
+// 3-D array; path is the file's, for the .mat library, which opens it;
+// sizeOf tells the file's size, which a .npy file's header must promise
+// exactly (asked of .npy files alone).
+using FileSize = std::function<std::optional<std::uint64_t>()>;
 GraphRead readGraph(const ReadPieces& pieces, const ReadSettings& settings,
-                    std::optional<std::uint64_t> slice = std::nullopt, const std::string& path = "");
+                    std::optional<std::uint64_t> slice = std::nullopt, const std::string& path = "",
+                    const FileSize& sizeOf = nullptr);
 
 // The same for bytes held in memory, with the other settings automatic.
 GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule& rule);

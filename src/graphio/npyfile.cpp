@@ -1,5 +1,6 @@
 #include "graphio/npyfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -119,7 +120,11 @@ NpyHeader parseNpyHeader(std::string_view bytes) {
         if (shape[k] >= '0' && shape[k] <= '9') {
             std::uint64_t size = 0;
             while (k < shape.size() && shape[k] >= '0' && shape[k] <= '9') {
-                size = size * 10 + static_cast<std::uint64_t>(shape[k++] - '0');
+                const auto digit = static_cast<std::uint64_t>(shape[k++] - '0');
+                if (size > (UINT64_MAX - digit) / 10) {
+                    return badHeader("an array of shape " + std::string(shape) + ", beyond 64 bits");
+                }
+                size = size * 10 + digit;
             }
             sizes.push_back(size);
         } else {
@@ -140,11 +145,33 @@ NpyHeader parseNpyHeader(std::string_view bytes) {
     }
     header.slices = sizes.size() == 3 ? sizes[0] : 0;
     header.nodes = sizes.back();
+    // Its data's bytes, which must fit 64 bits (n * n does: n < 2^32).
+    const std::uint64_t cells = header.nodes * header.nodes;
+    const std::uint64_t matrices = std::max<std::uint64_t>(header.slices, 1);
+    if (cells > UINT64_MAX / header.itemSize / matrices) {
+        return badHeader("an array of shape " + std::string(shape) + ", beyond 64 bits of bytes");
+    }
+    header.dataBytes = cells * header.itemSize * matrices;
     header.ok = true;
     return header;
 }
 
-GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice) {
+std::string npyExtentProblem(const NpyHeader& header, std::uint64_t size) {
+    const std::uint64_t expected = header.dataOffset + header.dataBytes;
+    if (size < expected) {
+        const std::uint64_t held = size > header.dataOffset ? (size - header.dataOffset) / header.itemSize : 0;
+        return ".npy: the file ends after " + std::to_string(held) + " of " +
+               std::to_string(header.dataBytes / header.itemSize) + " cells";
+    }
+    if (size > expected) {
+        return ".npy: " + std::to_string(size - expected) +
+               " bytes after the array's last cell (a second array saved into the file, or bytes of no array)";
+    }
+    return {};
+}
+
+GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice,
+                        std::optional<std::uint64_t> size) {
     GraphRead read;
     std::string start;  // the bytes up to the end of the header
     NpyHeader header;
@@ -202,6 +229,15 @@ GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uin
                     header.ok = false;
                     header.reason = ".npy: no slice " + std::to_string(slice) + " in " + std::to_string(header.slices);
                     return false;
+                }
+                // The file's size against the header's promise, before the
+                // header's numbers size anything.
+                if (size) {
+                    if (std::string extent = npyExtentProblem(header, *size); !extent.empty()) {
+                        header.ok = false;
+                        header.reason = std::move(extent);
+                        return false;
+                    }
                 }
                 builder = startMatrix(nodes(), rule);
                 skip = slice * header.nodes * header.nodes * header.itemSize;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ struct NpyHeader {
     bool fortranOrder = false;
     std::uint64_t slices = 0;  // 0 for a 2-D array
     std::uint64_t nodes = 0;
+    std::uint64_t dataBytes = 0;  // of every cell of every slice
     bool complete = false;    // the bytes given held the whole header
 };
 
@@ -32,6 +34,13 @@ struct NpyHeader {
 NpyHeader parseNpyHeader(std::string_view bytes);
 
 // The graph of the matrix, or of a 3-D array's slice, read in pieces.
-GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice);
+// Why a file of size bytes is not the array its header describes: it ends
+// before the last cell, or holds bytes after it; "" when it is.
+std::string npyExtentProblem(const NpyHeader& header, std::uint64_t size);
+
+// The matrix (of a stack, slice's); with size, the file's, which must be
+// the header's promise exactly.
+GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uint64_t slice,
+                        std::optional<std::uint64_t> size = std::nullopt);
 
 }  // namespace smallworld::graphio

@@ -37,6 +37,20 @@ graphio::ReadPieces filePieces(const std::string& directory, const std::string& 
     };
 }
 
+std::optional<std::uint64_t> fileSize(const std::string& directory, const std::string& name) {
+    os::Directory dir = directory.empty() ? os::workingDirectory() : os::openDirectory(directory);
+    os::InputFile file{};
+    std::string reason;
+    const bool opened = os::openRegularFile(dir, name, file, reason);
+    os::closeDirectory(dir);
+    if (!opened) {
+        return std::nullopt;
+    }
+    const std::uint64_t size = file.size;
+    os::closeFile(file);
+    return size;
+}
+
 bool readWholeFile(const std::string& directory, const std::string& name, std::string& bytes, std::string& reason) {
     bytes.clear();
     return filePieces(directory, name)(
@@ -83,7 +97,11 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
             },
             reason);
         const graphio::NpyHeader npy = head.compare(0, graphio::kNpyMagic.size(), graphio::kNpyMagic) == 0 ? graphio::parseNpyHeader(head) : graphio::NpyHeader{};
-        if (npy.ok && npy.slices > 0) {
+        // A stack whose file is not the size its header promises is one
+        // job, refused as it is read, not a slice for each promised matrix.
+        const std::optional<std::uint64_t> size = npy.ok && npy.slices > 0 ? fileSize(directory, job.fileName)
+                                                                            : std::nullopt;
+        if (npy.ok && npy.slices > 0 && size && graphio::npyExtentProblem(npy, *size).empty()) {
             const std::size_t width = std::to_string(npy.slices - 1).size();
             for (std::uint64_t k = 0; k < npy.slices; ++k) {
                 std::string number = std::to_string(k);

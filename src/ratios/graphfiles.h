@@ -35,6 +35,9 @@ struct GraphJob {
 bool listGraphFiles(const std::string& directory, const std::string& suffix, const Shard& shard,
                     std::vector<GraphJob>& jobs, std::size_t& files, std::ostream& err);
 
+// A regular file's size as it is opened now; none when it cannot be.
+std::optional<std::uint64_t> fileSize(const std::string& directory, const std::string& name);
+
 // A file's bytes from its start, in pieces, each time they are asked for.
 graphio::ReadPieces filePieces(const std::string& directory, const std::string& name);
 

@@ -67,7 +67,8 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
         if (fresh) {
             last.held = false;
             read = graphio::readGraph(filePieces(job.directory, job.fileName), study.read, job.slice,
-                             os::joinPath(job.directory, job.fileName));
+                                      os::joinPath(job.directory, job.fileName),
+                                      [&job] { return fileSize(job.directory, job.fileName); });
         }
         if (candidates && fresh) {
             last = LastRead{job.directory, job.fileName, job.slice, std::move(read), true};
