@@ -25,6 +25,7 @@ except ImportError as missing:
     sys.exit(77)
 try:
     import scipy.io
+    import scipy.sparse
 except ImportError:
     scipy = None
 if shutil.which("Rscript") is None:
@@ -134,6 +135,29 @@ def main():
             if "several square matrices (CIJ, D): --variable names the one to read" not in run.stderr:
                 FAILURES.append(f"a .mat file of two matrices: {run.stderr}")
             m += check_all_karate(several, "--suffix", "_graph.mat", "--variable", "CIJ")
+            # Variables that are no square matrix of numbers, refused by
+            # name whether or not --variable names them; a file cut short
+            # is refused, never read with zeros for what is missing.
+            unfit = os.path.join(root, "unfit")
+            os.makedirs(unfit)
+            scipy.io.savemat(f"{unfit}/sparse_graph.mat", {"S": scipy.sparse.csc_matrix(A)})
+            scipy.io.savemat(f"{unfit}/complex_graph.mat", {"Z": A * (1 + 1j)})
+            scipy.io.savemat(f"{unfit}/cube_graph.mat", {"T": np.ones((3, 34, 34))})
+            scipy.io.savemat(f"{unfit}/cell_graph.mat", {"C": np.array([A, A], dtype=object)})
+            scipy.io.savemat(f"{unfit}/struct_graph.mat", {"R": {"weights": A}})
+            whole = os.path.join(unfit, "whole.mat")
+            for compressed in (False, True):
+                scipy.io.savemat(whole, {"CIJ": A}, do_compression=compressed)
+                with open(whole, "rb") as f:
+                    data = f.read()
+                with open(os.path.join(unfit, f"cut{int(compressed)}_graph.mat"), "wb") as f:
+                    f.write(data[:len(data) - 100])
+            os.remove(whole)
+            check_refused(unfit, {"sparse": "S: a sparse matrix", "complex": "Z: complex numbers",
+                                  "cube": "T: an array of 3 x 34 x 34, not a square matrix",
+                                  "cell": "C: a cell array", "struct": "R: a struct",
+                                  "cut0": "the file ends inside variable 1", "cut1": "the file ends inside variable 1"},
+                          "--suffix", "_graph.mat")
         lists = os.path.join(root, "edges")
         os.makedirs(lists)
         write_edge_lists(lists)

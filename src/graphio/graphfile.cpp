@@ -346,7 +346,13 @@ GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::o
             reason)) {
         read.reason = reason;
     } else if (isMatFile(head)) {
-        read = readMatMatrix(path, settings.variable, settings.rule);
+        const std::optional<std::uint64_t> size = sizeOf ? sizeOf() : std::nullopt;
+        std::string extent = size ? matExtentProblem(pieces, *size) : std::string();
+        if (!extent.empty()) {
+            read.reason = std::move(extent);
+        } else {
+            read = readMatMatrix(path, settings.variable, settings.rule);
+        }
     } else if (head.compare(0, kNpyMagic.size(), kNpyMagic) == 0) {
         read = readNpyMatrix(pieces, settings.rule, slice.value_or(0), sizeOf ? sizeOf() : std::nullopt);
     } else if (head.compare(0, 4, std::string_view("PK\x03\x04", 4)) == 0) {

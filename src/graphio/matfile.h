@@ -3,6 +3,7 @@
 // that do not (the Windows programs).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ namespace smallworld::graphio {
 inline bool isMatFile(std::string_view head) {
     return head.rfind("MATLAB ", 0) == 0 && head.substr(0, 32).find("MAT-file") != std::string_view::npos;
 }
+
+// Why a version 5 (or 7) .mat file of size bytes is cut short: a variable
+// whose element runs past the end ("" when each fits, and for a 7.3 file,
+// which is HDF5's). The library fills what is missing with zeros, so that a
+// cut file would pass for a whole one.
+std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size);
 
 // The graph of the square matrix named variable in the .mat file at path
 // (the only square matrix in it when variable is empty).

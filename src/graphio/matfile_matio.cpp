@@ -22,6 +22,12 @@ std::string unfit(const matvar_t& variable) {
     if (variable.class_type == MAT_C_SPARSE) {
         return "a sparse matrix (full(" + std::string(variable.name) + ") before saving makes it one this reads)";
     }
+    if (variable.class_type == MAT_C_CELL) {
+        return "a cell array, not a matrix of numbers";
+    }
+    if (variable.class_type == MAT_C_STRUCT) {
+        return "a struct, not a matrix of numbers";
+    }
     if (variable.class_type < MAT_C_DOUBLE || variable.class_type > MAT_C_UINT64) {
         return "not an array of numbers";
     }
@@ -72,11 +78,14 @@ GraphRead readMatMatrix(const std::string& path, const std::string& wanted, cons
     }
     // The square matrices it holds, to pick one when none is named.
     std::vector<std::string> square;
+    std::string others;  // the variables that are no square matrix, and why
     std::string wantedProblem = "no variable of that name";
     while (matvar_t* info = Mat_VarReadNextInfo(file)) {
         const std::string problem = unfit(*info);
         if (problem.empty()) {
             square.emplace_back(info->name);
+        } else {
+            others += (others.empty() ? "" : "; ") + std::string(info->name) + ": " + problem;
         }
         if (!wanted.empty() && wanted == info->name) {
             wantedProblem = problem;
@@ -92,7 +101,8 @@ GraphRead readMatMatrix(const std::string& path, const std::string& wanted, cons
         for (const std::string& each : square) {
             names += (names.empty() ? "" : ", ") + each;
         }
-        read = refused(square.empty() ? "no square matrix in the file" : "several square matrices (" + names + ")");
+        read = refused(square.empty() ? "no square matrix in the file" + (others.empty() ? "" : " (" + others + ")")
+                                      : "several square matrices (" + names + ")");
         if (!square.empty()) {
             read.hint = ReadHint::WhichVariable;
         }

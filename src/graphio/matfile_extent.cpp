@@ -1,0 +1,88 @@
+// The extent of a .mat file's variables, walked from their tags: the same
+// whether or not the build reads .mat files.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "graphio/matfile.h"
+
+namespace smallworld::graphio {
+
+std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size) {
+    // A version 5 file: a 128-byte header, whose bytes 124-125 are the
+    // version (0x0100; 0x0200 is 7.3, HDF5) and 126-127 the byte order
+    // ("IM" as written on a little-endian machine), then one element a
+    // variable: a tag of type and byte count (4 bytes each), its data, and
+    // for an uncompressed matrix (type 14) padding to 8 bytes.
+    constexpr std::uint64_t kHeader = 128;
+    std::string header;
+    std::uint64_t offset = 0;        // of the bytes taken so far
+    std::uint64_t element = kHeader;  // where the next element's tag begins
+    std::string tag;
+    bool bigEndian = false;
+    bool hdf5 = false;
+    std::size_t variables = 0;
+    std::string problem;
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[at + (bigEndian ? k : 3 - k)]));
+            value = value << 8 | byte;
+        }
+        return value;
+    };
+    std::string reason;
+    pieces(
+        [&](std::string_view piece) {
+            for (std::size_t k = 0; k < piece.size(); ++k, ++offset) {
+                if (offset >= kHeader && offset < element) {  // inside a variable: on to the next tag
+                    const std::uint64_t skip = std::min<std::uint64_t>(element - offset, piece.size() - k) - 1;
+                    k += static_cast<std::size_t>(skip);
+                    offset += skip;
+                    continue;
+                }
+                if (offset < kHeader) {
+                    header += piece[k];
+                    if (offset + 1 == kHeader) {
+                        bigEndian = header[126] == 'M' && header[127] == 'I';
+                        hdf5 = static_cast<unsigned char>(header[bigEndian ? 125 : 124]) == 0x00 &&
+                               static_cast<unsigned char>(header[bigEndian ? 124 : 125]) == 0x02;
+                        if (hdf5) {
+                            return false;
+                        }
+                    }
+                    continue;
+                }
+                if (offset >= element && offset < element + 8) {
+                    tag += piece[k];
+                    if (tag.size() == 8) {
+                        const std::uint32_t type = word(0);
+                        std::uint64_t bytes = word(4);
+                        if (type == 14) {
+                            bytes = (bytes + 7) / 8 * 8;
+                        }
+                        ++variables;
+                        if (element + 8 + bytes > size) {
+                            problem = ".mat: the file ends inside variable " + std::to_string(variables) + ", after " +
+                                      std::to_string(size - element - 8) + " of its " + std::to_string(bytes) +
+                                      " bytes";
+                            return false;
+                        }
+                        element += 8 + bytes;
+                        tag.clear();
+                    }
+                }
+            }
+            return true;
+        },
+        reason);
+    if (problem.empty() && !hdf5 && offset >= kHeader && element < size && element + 8 > size) {
+        problem = ".mat: the file ends inside a variable's tag";
+    }
+    if (problem.empty() && offset < kHeader && size < kHeader) {
+        problem = ".mat: the file ends inside its header";
+    }
+    return problem;
+}
+
+}  // namespace smallworld::graphio
