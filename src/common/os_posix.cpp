@@ -472,6 +472,7 @@ void endAsInterrupted() {
     sigaddset(&interrupts, signalNumber);
     ::pthread_sigmask(SIG_UNBLOCK, &interrupts, nullptr);
     ::raise(signalNumber);
+    // cppcheck-suppress unreachableCode ; raise returns where the signal is blocked or ignored
     ::_exit(128 + signalNumber);
 }
 

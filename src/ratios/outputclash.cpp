@@ -178,8 +178,8 @@ bool outputPlacesWritable(const std::vector<GraphJob>& jobs, const StudySettings
         os::Directory opened = os::openDirectory(directory);
         os::StagedFile probe;
         const os::ReplaceOutcome outcome = os::stageFile(opened, name, "", probe);
-        std::string reason;
         if (outcome.written) {
+            std::string reason;
             os::discardFile(opened, probe, reason);
         }
         os::closeDirectory(opened);
