@@ -55,12 +55,14 @@ T named(const engine::Named<T> (&names)[N], const std::string& keyword, const st
 }
 
 // A refused network's reason, with the keyword that would analyse it.
-std::string refusalWithRemedy(const engine::Prepared& prepared) {
+std::string refusalWithRemedy(const engine::Prepared& prepared, const std::string& edgeRule) {
     switch (prepared.refusal) {
     case engine::Refusal::Disconnected:
         return prepared.reason + " (largest_component=True analyses the largest)";
     case engine::Refusal::Complete:
-        return prepared.reason + " (a weight matrix needs density= or threshold=)";
+        return prepared.reason + (edgeRule == "density"     ? " (a density below 1 keeps fewer edges)"
+                                  : edgeRule == "threshold" ? " (a higher threshold keeps fewer edges)"
+                                                            : " (a weight matrix needs density= or threshold=)");
     case engine::Refusal::None:
     case engine::Refusal::TooSmall:
     case engine::Refusal::NoOtherGraph:
@@ -136,7 +138,8 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
                  const std::optional<py::array_t<double, py::array::c_style | py::array::forcecast>>& weights,
                  const std::string& length, std::uint32_t references, std::uint32_t swaps, std::uint64_t seed, const std::string& clustering,
                  std::uint32_t latticeReferences, std::uint32_t latticeSwaps, const std::string& latticeOrder,
-                 bool largestComponent, bool propensity, unsigned jobs, const std::function<void(std::size_t, std::size_t)>& progress) {
+                 bool largestComponent, bool propensity, unsigned jobs, const std::string& edgeRule,
+                 const std::function<void(std::size_t, std::size_t)>& progress) {
     if (edges.ndim() != 2 || (edges.shape(1) != 2 && edges.shape(0) != 0)) {
         throw py::value_error("edges must be an m x 2 array");
     }
@@ -196,7 +199,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     }
     engine::Prepared prepared = engine::prepareNetwork(std::move(graph), settings);
     if (!prepared.ok) {
-        throw py::value_error(refusalWithRemedy(prepared));
+        throw py::value_error(refusalWithRemedy(prepared, edgeRule));
     }
     std::atomic<std::size_t> done{0};
     const std::size_t total = std::size_t{references} + latticeReferences;
@@ -322,7 +325,8 @@ PYBIND11_MODULE(_smallworld, m) {
     m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("weights"), py::arg("length"),
           py::arg("references"), py::arg("swaps"),
           py::arg("seed"), py::arg("clustering"), py::arg("lattice_references"), py::arg("lattice_swaps"),
-          py::arg("lattice_order"), py::arg("largest_component"), py::arg("swp"), py::arg("jobs"), py::arg("progress"));
+          py::arg("lattice_order"), py::arg("largest_component"), py::arg("swp"), py::arg("jobs"), py::arg("edge_rule"),
+          py::arg("progress"));
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
           py::arg("density_ties"), py::arg("weighted"));
     py::dict ranges;

@@ -674,7 +674,19 @@ TEST(Ratios, FilesGoWhereTheyAreAsked) {
     EXPECT_EQ(tableOnly.status, 0);
     EXPECT_EQ(tableRows(tableOnly.out).size(), 2u);
     EXPECT_EQ(w.names(), (std::vector<std::string>{"m_graph.txt", "n_graph.txt"}));
-    EXPECT_EQ(w.run({"--output-dir", "nowhere", "data"}).status, 1);
+
+    // A directory not there yet is made; its parent must be there; a file
+    // is no directory.
+    fs::remove(w.data / "n_graph.txt");
+    EXPECT_EQ(w.run({"--references", "2", "--output-dir", "made", "data"}).status, 0);
+    EXPECT_TRUE(fs::exists(w.root.path / "made" / "m_lambda.txt"));
+    const ToolRun deep = w.run({"--output-dir", joined("no", "where"), "data"});
+    EXPECT_EQ(deep.status, 1);
+    EXPECT_EQ(deep.err.rfind("smallworld-ratios: can't write " + joined("no", "where") + ": ", 0), 0u) << deep.err;
+    writeFile(w.root.path / "plain.txt", "");
+    const ToolRun file = w.run({"--output-dir", "plain.txt", "data"});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, "smallworld-ratios: can't write plain.txt: a file, not a directory\n");
 }
 
 // --weighted measures the weights, refuses those it cannot measure, and

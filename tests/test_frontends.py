@@ -20,8 +20,10 @@ RATIOS = os.environ["SMALLWORLD_RATIOS"]
 # note of the file's format before it.
 REMEDIES = {
     "program": [" (--largest-component analyses the largest)", " (a weighted matrix needs --density or --threshold)",
+                " (a --density below 1 keeps fewer edges)", " (a higher --threshold keeps fewer edges)",
                 " (--absolute uses |w|)", " (--length neglog takes it)"],
     "module": [" (largest_component=True analyses the largest)", " (a weight matrix needs density= or threshold=)",
+               " (a density below 1 keeps fewer edges)", " (a higher threshold keeps fewer edges)",
                " (absolute=True uses |w|)", " (length='neglog' takes it)"],
 }
 
@@ -79,7 +81,7 @@ SETTINGS = {
     "binary": {},
     "threshold": {"threshold": 0.5},
     "threshold sweep": {"threshold": "0.5,0.6"},
-    "density": {"density": 0.9},
+    "density": {"density": 1},
     "weighted": {"weighted": True, "largest_component": False},
     "largest": {"largest_component": True},
 }
@@ -96,6 +98,7 @@ CASES = [
     ("disconnected", two_rings(), ["binary", "largest"]),
     ("too_few_edges", ring(10, 0.8), ["density"]),
     ("star", star(), ["binary"]),
+    ("complete", np.ones((8, 8)) - np.eye(8), ["binary", "threshold", "density"]),
 ]
 COMMON = {"references": 4, "swaps": 3, "seed": 7}
 
@@ -246,3 +249,13 @@ def test_a_misspelt_choice_is_refused_by_name(keyword, word):
 def test_an_edge_rules_value_is_checked_as_the_program_checks_it(settings, says):
     with pytest.raises(ValueError, match=says):
         smallworld.ratios(ring(10), **COMMON, **settings)
+
+
+def test_a_complete_graphs_remedy_follows_its_edge_rule():
+    complete = np.ones((8, 8)) - np.eye(8)
+    for setting, remedy in (("binary", "a weighted matrix needs --density or --threshold"),
+                            ("density", "a --density below 1 keeps fewer edges"),
+                            ("threshold", "a higher --threshold keeps fewer edges")):
+        assert program_rows(setting, [("complete", complete)])[("complete", "")]["status"].endswith(f"({remedy})")
+    with pytest.raises(ValueError, match=r"\(a density below 1 keeps fewer edges\)"):
+        smallworld.ratios(complete, density=1, **COMMON)

@@ -204,7 +204,9 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
     try:
         values = _smallworld.compute(nodes, edges, weights if weighted else None, length, references, swaps, seed,
                                      clustering, lattice_references,
-                                     lattice_swaps, lattice_order, largest_component, swp, jobs or 0, update)
+                                     lattice_swaps, lattice_order, largest_component, swp, jobs or 0,
+                                     "density" if density is not None else "threshold" if threshold is not None
+                                     else "nonzero", update)
     finally:
         if bar is not None:
             bar.close()

@@ -139,6 +139,10 @@ bool discardFile(const Directory& directory, StagedFile& staged, std::string& re
 // Removes the file name in directory; false with the system's reason.
 bool removeFile(const Directory& directory, const std::string& name, std::string& reason);
 
+// Makes the directory path (its parent must be there); false with the
+// system's reason, also when something of that name is there.
+bool makeDirectory(const std::string& path, std::string& reason);
+
 // Gives a file a new name in the same directory, never replacing a file of
 // that name (which makes it fail, with reason).
 bool renameToNew(const Directory& directory, const std::string& name, const std::string& newName, std::string& reason);

@@ -378,6 +378,15 @@ bool removeFile(const Directory& directory, const std::string& name, std::string
     return true;
 }
 
+bool makeDirectory(const std::string& path, std::string& reason) {
+    const TimedFileCall timed;
+    if (::mkdir(path.c_str(), 0777) != 0) {  // less the umask, as mkdir(1) makes it
+        reason = lastErrorText();
+        return false;
+    }
+    return true;
+}
+
 bool renameToNew(const Directory& directory, const std::string& name, const std::string& newName, std::string& reason) {
     const TimedFileCall timed;
     // A hard link fails where newName exists, so nothing is replaced; then

@@ -540,6 +540,15 @@ bool removeFile(const Directory& directory, const std::string& name, std::string
     return true;
 }
 
+bool makeDirectory(const std::string& path, std::string& reason) {
+    const TimedFileCall timed;
+    if (!::CreateDirectoryW(toWide(path.c_str()).c_str(), nullptr)) {
+        reason = lastErrorText();
+        return false;
+    }
+    return true;
+}
+
 bool renameToNew(const Directory& directory, const std::string& name, const std::string& newName, std::string& reason) {
     const TimedFileCall timed;
     // Without MOVEFILE_REPLACE_EXISTING an existing newName makes it fail.

@@ -190,13 +190,17 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         return usageError("option '--length' is for weighted analyses (--weighted)");
     }
     if (command.study.outputDir) {
-        std::string target;
-        if (os::outputKind(*command.study.outputDir, target) != os::OutputKind::Directory) {
-            diagnostics::cantWrite(err, *command.study.outputDir, "no such directory");
-            return fail();
-        }
         if (command.study.noFiles) {
             return usageError("options '--output-dir' and '--no-files' contradict each other: give one");
+        }
+        // A directory not there yet is made (its parent must be there).
+        const std::string& directory = *command.study.outputDir;
+        std::string target;
+        std::string reason;
+        if (os::outputKind(directory, target) != os::OutputKind::Directory && !os::makeDirectory(directory, reason)) {
+            const bool there = os::sameFile(os::workingDirectory(), directory, directory);
+            diagnostics::cantWrite(err, directory, there ? "a file, not a directory" : reason);
+            return fail();
         }
     }
     if (command.study.aucPath && command.study.sweep.values.empty()) {

@@ -101,7 +101,7 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
         const std::uint32_t nodes = read.graph.nodes;
         loaded.densityTies = read.densityTies;
         prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
-        prepared.reason = networkRefusal(prepared);
+        prepared.reason = networkRefusal(prepared, study.read.rule);
         loaded.graphRefused = !prepared.ok;
         if (!prepared.ok) {
             diagnostics::report(err, "refused", path, prepared.reason);

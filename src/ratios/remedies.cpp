@@ -21,11 +21,19 @@ std::string readRefusal(const graphio::GraphRead& read) {
     return read.reason;
 }
 
-std::string networkRefusal(const engine::Prepared& prepared) {
+std::string networkRefusal(const engine::Prepared& prepared, const graphio::EdgeRule& rule) {
     switch (prepared.refusal) {
     case engine::Refusal::Disconnected:
         return prepared.reason + " (--largest-component analyses the largest)";
     case engine::Refusal::Complete:
+        switch (rule.kind) {
+        case graphio::EdgeRule::Kind::Density:
+            return prepared.reason + " (a --density below 1 keeps fewer edges)";
+        case graphio::EdgeRule::Kind::Threshold:
+            return prepared.reason + " (a higher --threshold keeps fewer edges)";
+        case graphio::EdgeRule::Kind::NonZero:
+            break;
+        }
         return prepared.reason + " (a weighted matrix needs --density or --threshold)";
     case engine::Refusal::None:
     case engine::Refusal::TooSmall:
