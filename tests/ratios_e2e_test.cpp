@@ -1074,3 +1074,22 @@ TEST(Ratios, AnUnwritableTablePlaceIsFoundFirst) {
     EXPECT_EQ(w.names(), std::vector<std::string>{"n_graph.txt"});
     EXPECT_FALSE(fs::exists(w.root.path / "t.tsv"));
 }
+
+// A data directory given twice is studied once, and options the run would
+// not heed are said, so that none is taken for heeded.
+TEST(Ratios, WhatARunWouldNotHeedIsSaid) {
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(12));
+    const std::string again = joined(".", "data");
+    const ToolRun twice = w.run({"--references", "2", "--table", "-", "data", again});
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_EQ(twice.err, "smallworld-ratios: " + again + " is data, given before: its networks are studied once\n");
+    EXPECT_EQ(tableRows(twice.out).size(), 1u);
+    const ToolRun unheeded = w.run({"--references", "2", "--lattice-order", "file", "--density-ties", "row",
+                                    "--absolute", "data"});
+    EXPECT_EQ(unheeded.status, 0);
+    EXPECT_EQ(unheeded.err,
+              "smallworld-ratios: option '--lattice-order' does nothing without --lattice-references\n"
+              "smallworld-ratios: option '--density-ties' does nothing without --density\n"
+              "smallworld-ratios: option '--absolute' does nothing without --density, --threshold or --weighted\n");
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 
 #include "common/diagnostics.h"
 #include "common/os.h"
@@ -201,6 +202,22 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             const bool there = os::sameFile(os::workingDirectory(), directory, directory);
             diagnostics::cantWrite(err, directory, there ? "a file, not a directory" : reason);
             return fail();
+        }
+    }
+    // Options this run would not heed: said, so that none is taken for
+    // heeded; the run goes on.
+    const bool lattices = command.study.engine.latticeReferences > 0;
+    const bool density = command.study.read.rule.kind == graphio::EdgeRule::Kind::Density;
+    const bool weightsMatter = command.study.read.rule.kind != graphio::EdgeRule::Kind::NonZero ||
+                               command.study.engine.weighted;
+    for (const auto& [option, heeded, without] :
+         {std::tuple{"--lattice-order", lattices, "--lattice-references"},
+          std::tuple{"--lattice-swaps", lattices, "--lattice-references"},
+          std::tuple{"--density-ties", density, "--density"},
+          std::tuple{"--absolute", weightsMatter, "--density, --threshold or --weighted"}}) {
+        if (given.count(option) > 0 && !heeded) {
+            err << diagnostics::program() << ": option '" << option << "' does nothing without " << without
+                << std::endl;
         }
     }
     if (command.study.aucPath && command.study.sweep.values.empty()) {

@@ -35,7 +35,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     std::vector<GraphJob> jobs;
     bool anyListed = false;
     std::size_t files = 0;
-    for (const std::string& directory : dataDirs) {
+    for (const std::string& directory : distinctDirectories(dataDirs, err)) {
         if (listGraphFiles(directory, study.suffix, study.shard, jobs, files, err)) {
             anyListed = true;
         } else {

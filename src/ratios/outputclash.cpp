@@ -153,6 +153,23 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
     return true;
 }
 
+std::vector<std::string> distinctDirectories(const std::vector<std::string>& given, std::ostream& err) {
+    Places places;
+    std::vector<std::string> distinct;
+    for (const std::string& directory : given) {
+        const std::size_t known = places.named.size();
+        const std::size_t place = places.of(directory);
+        if (place == known) {
+            distinct.push_back(directory);
+        } else {
+            err << diagnostics::program() << ": " << diagnostics::shown(directory) << " is "
+                << diagnostics::shown(places.named[place]) << ", given before: its networks are studied once"
+                << std::endl;
+        }
+    }
+    return distinct;
+}
+
 bool outputPlacesWritable(const std::vector<GraphJob>& jobs, const StudySettings& study, std::ostream& err) {
     // (directory, a file's name in it, the path named when it fails)
     std::vector<std::tuple<std::string, std::string, std::string>> places;
