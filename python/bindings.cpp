@@ -95,7 +95,8 @@ std::string weightRefusal(const engine::WeightFault& fault) {
 }
 
 py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const engine::ReferenceSettings& settings,
-                std::uint32_t nodes) {
+                std::uint32_t nodes, bool densityReached) {
+    const engine::Verdicts verdicts = engine::ratiosVerdicts(r, settings, densityReached);
     py::dict d;
     for (std::size_t c = 0; c < engine::kStudyColumnCount; ++c) {
         const engine::Column& column = engine::kStudyColumns[c];
@@ -103,6 +104,8 @@ py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const
         case engine::ColumnKind::Graph:
             if (column.id == engine::ColumnId::Density) {
                 d[column.name] = engine::graphDensity(prepared.graph.nodes, prepared.graph.edges.size());
+            } else if (column.id == engine::ColumnId::DroppedNodes) {
+                d[column.name] = nodes - prepared.graph.nodes;
             } else {
                 d[column.name] = column.id == engine::ColumnId::Nodes ? prepared.graph.nodes : prepared.graph.edges.size();
             }
@@ -119,14 +122,13 @@ py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const
             }
             break;
         case engine::ColumnKind::Verdict:
-            d[column.name] = engine::ratiosVerdict(r, settings);
+            d[column.name] = engine::verdictText(verdicts, column.id);
             break;
         case engine::ColumnKind::Identity:
         case engine::ColumnKind::Reading:
             break;
         }
     }
-    d["dropped_nodes"] = nodes - prepared.graph.nodes;
     d["capped_references"] = r.cappedReferences;
     d["swp_disconnected"] = r.propensityDisconnected;
     return d;
@@ -134,12 +136,17 @@ py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const
 
 // One network's ratios; ValueError with the command line's reason when the
 // network is refused.
+// given holds the settings by the module's keywords, checked by the Python
+// side against RANGES; and edge_rule ("nonzero", "threshold", "density")
+// and density_reached, of how the edges were made.
 py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> edges,
                  const std::optional<py::array_t<double, py::array::c_style | py::array::forcecast>>& weights,
-                 const std::string& length, std::uint32_t references, std::uint32_t swaps, std::uint64_t seed, const std::string& clustering,
-                 std::uint32_t latticeReferences, std::uint32_t latticeSwaps, const std::string& latticeOrder,
-                 bool largestComponent, bool propensity, unsigned jobs, const std::string& edgeRule,
-                 const std::function<void(std::size_t, std::size_t)>& progress) {
+                 const py::dict& given, const std::function<void(std::size_t, std::size_t)>& progress) {
+    const auto length = given["length"].cast<std::string>();
+    const auto references = given["references"].cast<std::uint32_t>();
+    const auto latticeReferences = given["lattice_references"].cast<std::uint32_t>();
+    const auto jobs = given["jobs"].cast<unsigned>();
+    const auto edgeRule = given["edge_rule"].cast<std::string>();
     if (edges.ndim() != 2 || (edges.shape(1) != 2 && edges.shape(0) != 0)) {
         throw py::value_error("edges must be an m x 2 array");
     }
@@ -172,16 +179,16 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     const bool weighted = weights.has_value();
     engine::ReferenceSettings settings;
     settings.references = references;
-    settings.swapsPerEdge = swaps;
-    settings.seed = seed;
-    settings.clustering = named(engine::kClusteringNames, "clustering", clustering,
+    settings.swapsPerEdge = given["swaps"].cast<std::uint32_t>();
+    settings.seed = given["seed"].cast<std::uint64_t>();
+    settings.clustering = named(engine::kClusteringNames, "clustering", given["clustering"].cast<std::string>(),
                                 {{"average", engine::ClusteringKind::AverageLocal}});
     settings.latticeReferences = latticeReferences;
-    settings.latticeSwapsPerEdge = latticeSwaps;
-    settings.latticeOrder = named(engine::kLatticeOrderNames, "lattice_order", latticeOrder,
+    settings.latticeSwapsPerEdge = given["lattice_swaps"].cast<std::uint32_t>();
+    settings.latticeOrder = named(engine::kLatticeOrderNames, "lattice_order", given["lattice_order"].cast<std::string>(),
                                   {{"given", engine::LatticeOrder::File}});
-    settings.largestComponent = largestComponent;
-    settings.propensity = propensity;
+    settings.largestComponent = given["largest_component"].cast<bool>();
+    settings.propensity = given["swp"].cast<bool>();
     settings.weighted = weighted;
     settings.length = named(engine::kLengthNames, "length", length);
     if (weighted) {
@@ -248,7 +255,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     if (progress) {
         progress(total, total);
     }
-    return asDict(prepared, ratios, settings, nodes);
+    return asDict(prepared, ratios, settings, nodes, given["density_reached"].cast<bool>());
 }
 
 // The edges of a square weight matrix under the command line's rules, cell by
@@ -322,11 +329,9 @@ std::vector<double> sweepValues(const std::string& text, bool density) {
 
 PYBIND11_MODULE(_smallworld, m) {
     m.doc() = "The smallworld engine: one network's small-world ratios.";
-    m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("weights"), py::arg("length"),
-          py::arg("references"), py::arg("swaps"),
-          py::arg("seed"), py::arg("clustering"), py::arg("lattice_references"), py::arg("lattice_swaps"),
-          py::arg("lattice_order"), py::arg("largest_component"), py::arg("swp"), py::arg("jobs"), py::arg("edge_rule"),
+    m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("weights"), py::arg("settings"),
           py::arg("progress"));
+    m.def("density_edges", &graphio::edgesForDensity, py::arg("nodes"), py::arg("density"));
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
           py::arg("density_ties"), py::arg("weighted"));
     py::dict ranges;

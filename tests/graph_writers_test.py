@@ -94,7 +94,10 @@ def write_edge_lists(d):
 def study(directory, *options):
     run = subprocess.run([TOOL, "--references", "1", "--table", "-", *options, directory],
                          capture_output=True, text=True)
-    rows = [line.split("\t") for line in run.stdout.splitlines()[1:]]
+    lines = run.stdout.splitlines()
+    # Each row up to its status (the columns after it are the measures' own).
+    last = lines[0].split("\t").index("status") + 1 if lines else 0
+    rows = [line.split("\t")[:last] for line in lines[1:]]
     return run, {row[1]: row for row in rows}
 
 

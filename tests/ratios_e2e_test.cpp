@@ -50,13 +50,30 @@ const std::string kHeader =
     "lambda_se\tsigma_se\treferences\tswaps_per_edge\tswaps_made_per_edge\taccepted_share\tseed\t"
     "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tlattice_references\tlattice_swaps_per_edge\t"
     "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\tclustering_latt_max\t"
-    "path_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tswp\tdelta_c\tdelta_l\tsweep_value\tmeasures\tstatus\n";
+    "path_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tswp\tdelta_c\tdelta_l\tsweep_value\tmeasures\tstatus\t"
+    "dropped_nodes\tsigma_status\tomega_status\tswi_status\tswp_status\n";
 
 // The table's columns by name.
 enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kRule = 23,
               kTies = 26, kLatticeReferences = 27, kLatticeSwapsMade = 29, kLatticeOrder = 30, kClusteringLattMean = 31,
               kClusteringLattMax = 33, kPathLengthLattMean = 34, kOmega = 36, kSwi = 37, kSwp = 38, kDeltaC = 39, kDeltaL = 40,
-              kSweepValue = 41, kMeasures = 42, kStatus = 43 };
+              kSweepValue = 41, kMeasures = 42, kStatus = 43, kDroppedNodes = 44, kSigmaStatus = 45,
+              kOmegaStatus = 46, kSwiStatus = 47, kSwpStatus = 48 };
+
+// Standard error less the lines that say lattices met their swap cap (how
+// many do depends on the graph, and is no part of what a test checks).
+std::string withoutLatticeCaps(const std::string& err) {
+    std::string kept;
+    for (std::size_t start = 0, end; start < err.size(); start = end + 1) {
+        end = err.find('\n', start);
+        end = end == std::string::npos ? err.size() : end;
+        const std::string line = err.substr(start, end - start);
+        if (line.find("lattices met the cap") == std::string::npos) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -574,7 +591,7 @@ TEST(Ratios, LatticeReferencesGiveOmegaAndItsFile) {
         writeFile(w.data / "n_gamma.txt", "0.25\n");
         const ToolRun failed = runTool(args, w.root.path.string(), withFaults("rename:EXDEV:3"));
         EXPECT_EQ(failed.status, 3);
-        EXPECT_EQ(failed.err,
+        EXPECT_EQ(withoutLatticeCaps(failed.err),
                   "smallworld-ratios: can't write data/n_omega.txt: Invalid cross-device link\n"
                   "smallworld-ratios: put data/n_lambda.txt back as it was, beside the earlier omega file\n"
                   "smallworld-ratios: put data/n_gamma.txt back as it was, beside the earlier omega file\n");
@@ -585,7 +602,7 @@ TEST(Ratios, LatticeReferencesGiveOmegaAndItsFile) {
         fs::remove(w.data / "n_lambda.txt");
         fs::remove(w.data / "n_gamma.txt");
         const ToolRun fresh = runTool(args, w.root.path.string(), withFaults("rename:EXDEV:3"));
-        EXPECT_EQ(fresh.err,
+        EXPECT_EQ(withoutLatticeCaps(fresh.err),
                   "smallworld-ratios: can't write data/n_omega.txt: Invalid cross-device link\n"
                   "smallworld-ratios: removed data/n_lambda.txt, which has no omega file of its run beside it\n"
                   "smallworld-ratios: removed data/n_gamma.txt, which has no omega file of its run beside it\n");
@@ -900,7 +917,7 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
     ASSERT_EQ(otherSeed.status, 0);
     writeFile(split.root.path / "sigma.tsv", "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\nd\ta\t1\t2\t2\tok\n");
     const std::pair<std::vector<std::string>, std::string> refused[] = {
-        {{"s1.tsv", "cut.tsv"}, "fields, not 44"},
+        {{"s1.tsv", "cut.tsv"}, "fields, not 49"},
         {{"s1.tsv", "seed7.tsv"}, "seed 7 where the first row has 1: not shards of one run"},
         {{"sigma.tsv"}, "is not a table of smallworld-ratios"},
     };
@@ -1092,4 +1109,40 @@ TEST(Ratios, WhatARunWouldNotHeedIsSaid) {
               "smallworld-ratios: option '--lattice-order' does nothing without --lattice-references\n"
               "smallworld-ratios: option '--density-ties' does nothing without --density\n"
               "smallworld-ratios: option '--absolute' does nothing without --density, --threshold or --weighted\n");
+}
+
+// A density the graph cannot reach is analysed as it is but not ok, said on
+// standard error and in the AUC's status; a network reduced to its largest
+// component says how many nodes it lost, and the AUC how many of its
+// points came from a reduced network.
+TEST(Ratios, WhatASweepsPointsStandOnIsSaid) {
+    Workspace w;
+    std::string text;  // a ring of 10 with chords (25 of 45 pairs), and 2 nodes joined to each other alone
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const int gap = std::abs(i - j);
+            const bool ring = i < 10 && j < 10 && (gap == 1 || gap == 2 || gap == 9 || gap == 8 || (i + j == 9 && i != j));
+            const bool pair = (i == 10 && j == 11) || (i == 11 && j == 10);
+            const double weight = 0.5 + (i + 1) * (j + 1) % 10 * 0.01 + (i + j) * 0.001;  // the same both ways
+            text += std::string(j > 0 ? " " : "") + (ring || pair ? std::to_string(weight) : "0");
+        }
+        text += '\n';
+    }
+    writeFile(w.data / "n_graph.txt", text);
+    const ToolRun run = w.run({"--references", "2", "--largest-component", "--density", "0.2,0.9", "--table", "t.tsv",
+                               "--auc", "a.tsv", "data"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("at density 0.9: its positive weights give"), std::string::npos) << run.err;
+    const std::vector<std::string> rows = tableRows(readFile(w.root.path / "t.tsv"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(field(rows[0], kStatus), "ok");
+    EXPECT_EQ(field(rows[1], kStatus), "density not reached");
+    EXPECT_EQ(field(rows[1], kSigmaStatus), "density not reached");
+    EXPECT_EQ(field(rows[1], kOmegaStatus), "") << "no lattices asked";
+    EXPECT_EQ(field(rows[1], kDroppedNodes), "2");
+    const std::vector<std::string> auc = tableRows(readFile(w.root.path / "a.tsv"));
+    ASSERT_EQ(auc.size(), 1u);
+    EXPECT_EQ(field(auc[0], 11), "density not reached at 0.9");
+    const int reduced = (field(rows[0], kDroppedNodes) != "0") + (field(rows[1], kDroppedNodes) != "0");
+    EXPECT_EQ(field(auc[0], 12), std::to_string(reduced));
 }

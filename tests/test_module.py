@@ -306,7 +306,9 @@ def test_a_study_is_a_table_with_a_row_per_network_and_value():
     assert len(table) == 9
     assert list(table["network"][:3]) == ["0", "0", "0"]
     assert list(table["sweep_value"][:3]) == [0.1, 0.2, 0.3]
-    assert (table["status"] == "ok").all()
+    # 120 edges of 435 pairs: a density of 0.3 asks 131 of them.
+    assert list(table["status"][:3]) == ["ok", "ok", "density not reached"]
+    assert list(table["sigma_status"][:3]) == ["ok", "ok", "density not reached"]
     figure = smallworld.plot_sweep(table)
     assert len(figure.axes) == 3  # sigma, gamma, lambda: no omega without lattices
     # The sweep's text is read as the program reads it, refusals included.

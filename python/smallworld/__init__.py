@@ -202,11 +202,13 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
     total = references + lattice_references
     bar, update = _progress_bar(total, progress)
     try:
-        values = _smallworld.compute(nodes, edges, weights if weighted else None, length, references, swaps, seed,
-                                     clustering, lattice_references,
-                                     lattice_swaps, lattice_order, largest_component, swp, jobs or 0,
-                                     "density" if density is not None else "threshold" if threshold is not None
-                                     else "nonzero", update)
+        rule = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
+        reached = rule != "density" or len(edges) >= _smallworld.density_edges(nodes, float(density))
+        values = _smallworld.compute(nodes, edges, weights if weighted else None, dict(
+            length=length, references=references, swaps=swaps, seed=seed, clustering=clustering,
+            lattice_references=lattice_references, lattice_swaps=lattice_swaps, lattice_order=lattice_order,
+            largest_component=largest_component, swp=swp, jobs=jobs or 0, edge_rule=rule, density_reached=reached),
+            update)
     finally:
         if bar is not None:
             bar.close()

@@ -71,6 +71,16 @@ const Column kStudyColumns[] = {
     {ColumnId::SweepValue, "sweep_value", K::Identity, N::Nothing, false, "the sweep's value, as file names spell it"},
     {ColumnId::Measures, "measures", K::Setting, N::Nothing, false, "binary, weighted inverse or weighted neglog"},
     {ColumnId::Status, "status", K::Verdict, N::Nothing, false, "ok, or what kept the row from being ok"},
+    {ColumnId::DroppedNodes, "dropped_nodes", K::Graph, N::Nothing, true,
+     "nodes left out of the network's largest component (with the largest component analysed)"},
+    {ColumnId::SigmaStatus, "sigma_status", K::Verdict, N::Nothing, false,
+     "gamma, lambda and sigma: ok, not finite, swap cap reached or density not reached"},
+    {ColumnId::OmegaStatus, "omega_status", K::Verdict, N::Lattices, false,
+     "omega: ok, not finite or swap cap reached; empty without lattices"},
+    {ColumnId::SwiStatus, "swi_status", K::Verdict, N::Lattices, false,
+     "the small-world index: ok, not finite or swap cap reached; empty without lattices"},
+    {ColumnId::SwpStatus, "swp_status", K::Verdict, N::Propensity, false,
+     "the propensity: ok or not finite; empty without it"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 
@@ -137,6 +147,17 @@ std::string settingText(const ReferenceSettings& s, ColumnId id) {
     case ColumnId::LatticeOrder: return s.latticeOrder == LatticeOrder::Random ? "random" : "file";
     case ColumnId::Measures:
         return !s.weighted ? "binary" : s.length == LengthKind::Inverse ? "weighted inverse" : "weighted neglog";
+    default: return {};
+    }
+}
+
+std::string verdictText(const Verdicts& v, ColumnId id) {
+    switch (id) {
+    case ColumnId::Status: return v.network;
+    case ColumnId::SigmaStatus: return v.sigma;
+    case ColumnId::OmegaStatus: return v.omega;
+    case ColumnId::SwiStatus: return v.swi;
+    case ColumnId::SwpStatus: return v.swp;
     default: return {};
     }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/network.h"
+#include "engine/verdict.h"
 
 namespace smallworld::engine {
 
@@ -22,6 +23,8 @@ enum class ColumnId {
     ClusteringLattMean, ClusteringLattSd, ClusteringLattMax, PathLengthLattMean, PathLengthLattSd,
     Omega, Swi, Swp, DeltaC, DeltaL,
     SweepValue, Measures, Status,
+    // Appended after status, so that scripts reading columns by place keep working.
+    DroppedNodes, SigmaStatus, OmegaStatus, SwiStatus, SwpStatus,
 };
 
 // Where a column's value comes from.
@@ -31,7 +34,7 @@ enum class ColumnKind {
     Measure,   // a number of the engine's Ratios
     Setting,   // a setting that decides the numbers
     Reading,   // how the graph was read (edge rule, format, ties): the graph reader's
-    Verdict,   // the status
+    Verdict,   // the status, the network's or a family of measures'
 };
 
 // Which settings a measure needs to have a value (else the cell is empty).
@@ -63,6 +66,9 @@ bool measureApplies(const Column& c, const ReferenceSettings& settings);
 // A Setting column's text as the table writes it: "local", "random",
 // "weighted neglog", "100".
 std::string settingText(const ReferenceSettings& settings, ColumnId id);
+
+// A Verdict column's text.
+std::string verdictText(const Verdicts& verdicts, ColumnId id);
 
 // 2m / n(n - 1) of the graph analysed.
 double graphDensity(std::uint64_t nodes, std::uint64_t edges);

@@ -132,10 +132,15 @@ std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candid
     return kept;
 }
 
+std::uint64_t edgesForDensity(std::uint32_t nodes, double density) {
+    const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / 2.0;
+    return static_cast<std::uint64_t>(std::floor(density * pairs + 0.5));
+}
+
 std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates, const std::vector<double>& weights,
                                      std::uint32_t nodes, const EdgeRule& rule, std::size_t& ties) {
-    const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / 2.0;
-    const auto wanted = std::min(candidates.size(), static_cast<std::size_t>(std::floor(rule.value * pairs + 0.5)));
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(candidates.size(), edgesForDensity(nodes, rule.value)));
     std::vector<std::uint32_t> order(candidates.size());
     std::iota(order.begin(), order.end(), 0u);
     // Stronger first; of equal weights, the first in column order (the

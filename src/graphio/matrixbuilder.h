@@ -54,6 +54,11 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
 // that tied at its cutoff when some of them were kept and some not (else 0).
 void finishMatrix(MatrixBuilder& builder, GraphRead& read);
 
+// The edges a density asks of a graph of nodes: round(density * n(n-1)/2),
+// half rounded up. A graph with fewer positive weights keeps them all and
+// does not reach the density.
+std::uint64_t edgesForDensity(std::uint32_t nodes, double density);
+
 // The indices of the candidates strongestEdges keeps, ascending.
 std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates, const std::vector<double>& weights,
                                      std::uint32_t nodes, const EdgeRule& rule, std::size_t& ties);

@@ -139,6 +139,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         }
         outcome.nodes = prepared.graph.nodes;
         outcome.edges = prepared.graph.edges.size();
+        outcome.droppedNodes = prepared.droppedNodes;
         try {
             outcome.ratios = engine::computeRatios(prepared.graph, settings,
                                                    [&](std::size_t done, std::size_t) { showProgress(progress, err, done); });
@@ -156,7 +157,16 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         }
         outcome.analysed = true;
         const engine::Ratios& r = outcome.ratios;
-        outcome.status = engine::ratiosVerdict(r, study.engine);
+        if (r.cappedLattices > 0) {
+            err << diagnostics::program() << ": "
+                << diagnostics::shown(os::joinPath(jobs[k].directory, jobs[k].fileName)) << ": " << r.cappedLattices
+                << " of " << study.engine.latticeReferences << " lattices met the cap of " << engine::kTrialsPerSwap
+                << " trials a swap short of " << study.engine.latticeSwapsPerEdge << " swaps an edge ("
+                << shortestNumber(r.latticeSwapsPerEdge) << " made); taken as ordered as swaps make them"
+                << std::endl;
+        }
+        outcome.verdicts = engine::ratiosVerdicts(r, study.engine, loaded.densityReached);
+        outcome.status = outcome.verdicts.network;
         if (outcome.status == "swap cap reached") {
             // Too rigid for its swaps: the references are less random than asked.
             err << diagnostics::program() << ": "

@@ -100,6 +100,15 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
         }
         const std::uint32_t nodes = read.graph.nodes;
         loaded.densityTies = read.densityTies;
+        if (study.read.rule.kind == graphio::EdgeRule::Kind::Density) {
+            const double asked = sweep ? job.value : study.read.rule.value;
+            loaded.densityReached = read.graph.edges.size() >= graphio::edgesForDensity(nodes, asked);
+            if (!loaded.densityReached && analysed) {
+                err << diagnostics::program() << ": " << diagnostics::shown(path) << ": its positive weights give "
+                    << read.graph.edges.size() << " of the " << graphio::edgesForDensity(nodes, asked)
+                    << " edges the density asks; analysed as it is, marked density not reached" << std::endl;
+            }
+        }
         prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
         prepared.reason = networkRefusal(prepared, study.read.rule);
         loaded.graphRefused = !prepared.ok;

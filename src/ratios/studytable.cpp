@@ -48,6 +48,8 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
             case engine::ColumnKind::Graph:
                 if (column.id == engine::ColumnId::Density) {
                     appendTableNumber(table, known, engine::graphDensity(o.nodes, o.edges));
+                } else if (column.id == engine::ColumnId::DroppedNodes) {
+                    table += known ? std::to_string(o.droppedNodes) : std::string();
                 } else if (known) {
                     table += std::to_string(column.id == engine::ColumnId::Nodes ? std::uint64_t{o.nodes}
                                                                                  : std::uint64_t{o.edges});
@@ -72,7 +74,9 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
                 }
                 break;
             case engine::ColumnKind::Verdict:
-                appendTableField(table, o.status);
+                appendTableField(table, column.id == engine::ColumnId::Status
+                                            ? o.status
+                                            : known ? engine::verdictText(o.verdicts, column.id) : std::string());
                 break;
             }
         }
@@ -87,7 +91,7 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
                            const StudySettings& study) {
     std::string table =
         "directory\tnetwork\tvalues\tpoints\tauc_sigma\tauc_gamma\tauc_lambda\tauc_omega\tauc_clustering\t"
-        "auc_path_length\tauc_swp\tstatus\n";
+        "auc_path_length\tauc_swp\tstatus\treduced_points\n";
     const bool lattices = study.engine.latticeReferences > 0;
     for (std::size_t first = 0; first < jobs.size();) {
         std::size_t end = first;
@@ -98,6 +102,7 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
         std::vector<double> values;
         std::vector<std::vector<double>> measures(7);
         std::string status = "ok";
+        std::size_t reduced = 0;  // points whose network lost nodes outside its largest component
         for (std::size_t k = first; k < end; ++k) {
             const Outcome& o = outcomes[k];
             const double unknown = std::numeric_limits<double>::quiet_NaN();
@@ -108,6 +113,7 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
             for (int m = 0; m < 7; ++m) {
                 measures[static_cast<std::size_t>(m)].push_back(o.analysed ? point[m] : unknown);
             }
+            reduced += o.analysed && o.droppedNodes > 0 ? 1 : 0;
             if (status == "ok" && o.status != "ok") {
                 status = o.status + " at " + jobs[k].valueName;
             }
@@ -123,7 +129,7 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
         }
         table += '\t';
         appendTableField(table, status);
-        table += '\n';
+        table += '\t' + std::to_string(reduced) + '\n';
         first = end;
     }
     return table;

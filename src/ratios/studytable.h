@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/network.h"
+#include "engine/verdict.h"
 #include "ratios/graphfiles.h"
 #include "ratios/study.h"
 
@@ -20,7 +21,9 @@ struct Outcome {
     std::uint32_t nodes = 0;
     std::size_t edges = 0;
     std::size_t densityTies = 0;
+    std::uint32_t droppedNodes = 0;  // outside the largest component, when it is analysed
     engine::Ratios ratios;
+    engine::Verdicts verdicts;       // of the ratios, each family's (empty until computed)
     std::string status = "ok";
 };
 
