@@ -51,7 +51,7 @@ const std::string kHeader =
     "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tlattice_references\tlattice_swaps_per_edge\t"
     "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\tclustering_latt_max\t"
     "path_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tswp\tdelta_c\tdelta_l\tsweep_value\tmeasures\tstatus\t"
-    "dropped_nodes\tsigma_status\tomega_status\tswi_status\tswp_status\n";
+    "dropped_nodes\tsigma_status\tomega_status\tswi_status\tswp_status\tshard\tshard_rows\n";
 
 // The table's columns by name.
 enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kRule = 23,
@@ -902,7 +902,7 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
     // A network in two tables, or a table of something else, is refused.
     const ToolRun twice = split.run({"--merge-tables", "x.tsv", "s1.tsv", "s1.tsv"});
     EXPECT_EQ(twice.status, 1);
-    EXPECT_NE(twice.err.find("is in two tables"), std::string::npos) << twice.err;
+    EXPECT_NE(twice.err.find("tables 1 and 2 are both shard 1/4"), std::string::npos) << twice.err;
     EXPECT_EQ(split.run({"--merge-tables", "x.tsv", "s1.tsv", joined("data", "sub-1_graph.txt")}).status, 1);
     EXPECT_FALSE(fs::exists(split.root.path / "x.tsv"));
 
@@ -916,8 +916,22 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
                                          "data", "second"});
     ASSERT_EQ(otherSeed.status, 0);
     writeFile(split.root.path / "sigma.tsv", "directory\tnetwork\tlambda\tgamma\tsigma\tstatus\nd\ta\t1\t2\t2\tok\n");
+    // Shards missing, or one cut at a row boundary, saved again with CR LF
+    // or an empty line at its end: no whole study.
+    const std::string s2 = readFile(split.root.path / "s2.tsv");
+    writeFile(split.root.path / "s2cut.tsv", s2.substr(0, s2.rfind('\n', s2.size() - 2) + 1));
+    std::string crlf;
+    for (const char c : s2) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    writeFile(split.root.path / "s2crlf.tsv", crlf);
+    writeFile(split.root.path / "s2blank.tsv", s2 + "\n");
     const std::pair<std::vector<std::string>, std::string> refused[] = {
-        {{"s1.tsv", "cut.tsv"}, "fields, not 49"},
+        {{"s1.tsv", "s3.tsv", "s4.tsv"}, "3 tables of 4 shards (none holds 2/4): not the whole study"},
+        {{"s1.tsv", "s2cut.tsv", "s3.tsv", "s4.tsv"}, "table 2 (shard 2/4) holds "},
+        {{"s1.tsv", "s2crlf.tsv", "s3.tsv", "s4.tsv"}, "table 2 has CR LF line ends"},
+        {{"s1.tsv", "s2blank.tsv", "s3.tsv", "s4.tsv"}, "table 2 ends with an empty line"},
+        {{"s1.tsv", "cut.tsv"}, "fields, not 51"},
         {{"s1.tsv", "seed7.tsv"}, "seed 7 where the first row has 1: not shards of one run"},
         {{"sigma.tsv"}, "is not a table of smallworld-ratios"},
     };
@@ -929,6 +943,18 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
         EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(split.root.path / "x.tsv"));
     }
+    // An output forgotten (a shell's glob giving s1.tsv in its place), or an
+    // output that is a table already, is refused, not replaced.
+    const std::string before = readFile(split.root.path / "s1.tsv");
+    const ToolRun forgotten = split.run({"--merge-tables", "s1.tsv", "s2.tsv", "s3.tsv", "s4.tsv"});
+    EXPECT_EQ(forgotten.status, 1);
+    EXPECT_EQ(forgotten.err, "smallworld-ratios: --merge-tables s1.tsv is a table of smallworld-ratios already (a "
+                             "shard's, or an earlier merge): merge into a new file, or remove it first\n");
+    const ToolRun itself = split.run({"--merge-tables", "s1.tsv", "s1.tsv", "s2.tsv", "s3.tsv", "s4.tsv"});
+    EXPECT_EQ(itself.status, 1);
+    EXPECT_EQ(itself.err, "smallworld-ratios: --merge-tables s1.tsv is also one of the tables to merge; the output "
+                          "comes first: --merge-tables OUT TABLE...\n");
+    EXPECT_EQ(readFile(split.root.path / "s1.tsv"), before);
     const ToolRun intoDirectory = split.run({"--merge-tables", "data", "s1.tsv"});
     EXPECT_EQ(intoDirectory.status, 1);
     EXPECT_NE(intoDirectory.err.find("needs a file name, not the directory data"), std::string::npos)

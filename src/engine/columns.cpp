@@ -81,6 +81,10 @@ const Column kStudyColumns[] = {
      "the small-world index: ok, not finite or swap cap reached; empty without lattices"},
     {ColumnId::SwpStatus, "swp_status", K::Verdict, N::Propensity, false,
      "the propensity: ok or not finite; empty without it"},
+    {ColumnId::Shard, "shard", K::Identity, N::Nothing, false,
+     "K/N, the shard of a study split over a job array that wrote the row; empty in a whole study"},
+    {ColumnId::ShardRows, "shard_rows", K::Identity, N::Nothing, true,
+     "the rows of the shard's table, so that a merge finds one cut short; empty in a whole study"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 

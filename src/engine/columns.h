@@ -25,6 +25,7 @@ enum class ColumnId {
     SweepValue, Measures, Status,
     // Appended after status, so that scripts reading columns by place keep working.
     DroppedNodes, SigmaStatus, OmegaStatus, SwiStatus, SwpStatus,
+    Shard, ShardRows,
 };
 
 // Where a column's value comes from.

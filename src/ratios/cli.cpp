@@ -14,6 +14,7 @@
 #include "common/diagnostics.h"
 #include "common/os.h"
 #include "common/table_text.h"
+#include "engine/columns.h"
 #include "engine/rules.h"
 #include "ratios/driver.h"
 #include "ratios/graphfiles.h"
@@ -41,6 +42,31 @@ int mergeTableFiles(const std::vector<std::string>& arguments, std::ostream& out
     if (arguments[0] != "-" && os::outputKind(arguments[0], target) == os::OutputKind::Directory) {
         diagnostics::directoryForFile(err, "--merge-tables", arguments[0]);
         return kRatiosNoDirectory;
+    }
+    // The output is neither a table to merge (a forgotten output, the shell
+    // giving the first shard in its place) nor a table of this program
+    // already: replacing either would lose a shard.
+    if (arguments[0] != "-") {
+        for (std::size_t k = 1; k < arguments.size(); ++k) {
+            if (arguments[k] == arguments[0] || os::sameFile(os::workingDirectory(), arguments[0], arguments[k])) {
+                err << diagnostics::program() << ": --merge-tables " << diagnostics::shown(arguments[0])
+                    << " is also one of the tables to merge; the output comes first: --merge-tables OUT TABLE..."
+                    << std::endl;
+                return kRatiosNoDirectory;
+            }
+        }
+        std::string existing;
+        std::string reason;
+        const std::string heading = std::string(engine::column(engine::ColumnId::Directory).name) + '\t' +
+                                    engine::column(engine::ColumnId::Network).name + '\t' +
+                                    engine::column(engine::ColumnId::Nodes).name + '\t';
+        if (readWholeFile("", arguments[0], existing, reason) && existing.rfind(heading, 0) == 0) {
+            err << diagnostics::program() << ": --merge-tables " << diagnostics::shown(arguments[0])
+                << " is a table of smallworld-ratios already (a shard's, or an earlier merge): merge into a new "
+                   "file, or remove it first"
+                << std::endl;
+            return kRatiosNoDirectory;
+        }
     }
     std::vector<std::string> tables;
     for (std::size_t k = 1; k < arguments.size(); ++k) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "common/table_text.h"
 #include "engine/random.h"
 
 namespace smallworld::ratios {
@@ -141,7 +142,26 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
     const bool propensityShows = clustering != columns.end() && swp != columns.end();
     std::optional<bool> firstPropensity;
     std::vector<std::string> firstSettings;
+    // Which shard of how many each table is: every shard once, each whole.
+    const auto columnAt = [&](const char* name) {
+        const auto at = std::find(columns.begin(), columns.end(), name);
+        return at == columns.end() ? std::optional<std::size_t>() : static_cast<std::size_t>(at - columns.begin());
+    };
+    const std::optional<std::size_t> shardColumn = columnAt("shard");
+    const std::optional<std::size_t> shardRowsColumn = columnAt("shard_rows");
+    std::map<std::string, std::size_t> shardOfTable;  // "K/N" -> its table
+    std::string shardCount;                          // N, as the rows say it
+    std::size_t tablesWithoutRows = 0;
     for (std::size_t t = 0; t < tables.size(); ++t) {
+        const std::string name = "table " + std::to_string(t + 1);
+        if (tables[t].find('\r') != std::string::npos) {
+            reason = name + " has CR LF line ends (saved again by an editor?); this program writes LF alone";
+            return false;
+        }
+        if (tables[t].size() >= 2 && tables[t].compare(tables[t].size() - 2, 2, "\n\n") == 0) {
+            reason = name + " ends with an empty line (saved again by an editor?)";
+            return false;
+        }
         std::string ownHeading;
         std::vector<Row> own;
         if (!splitTable(tables[t], ownHeading, own)) {
@@ -192,7 +212,67 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
                 firstPropensity = propensity;
             }
         }
+        if (shardColumn && shardRowsColumn && !own.empty()) {
+            const std::string shard = own[0].fields[*shardColumn];
+            const std::string count = shard.substr(shard.find('/') + 1);
+            for (const Row& row : own) {
+                if (row.fields[*shardColumn] != shard) {
+                    reason = name + ": the row of " + row.network + " is of shard " + row.fields[*shardColumn] +
+                             " where the first row is of " + shard;
+                    return false;
+                }
+            }
+            if (!shard.empty()) {
+                if (own[0].fields[*shardRowsColumn] != std::to_string(own.size())) {
+                    reason = name + " (shard " + shard + ") holds " + std::to_string(own.size()) + " of its " +
+                             own[0].fields[*shardRowsColumn] + " rows: cut short";
+                    return false;
+                }
+                if (!shardCount.empty() && count != shardCount) {
+                    reason = name + " is of shard " + shard + " where the others are of " + shardCount + " shards";
+                    return false;
+                }
+                shardCount = count;
+                if (const auto [at, added] = shardOfTable.emplace(shard, t); !added) {
+                    reason = "tables " + std::to_string(at->second + 1) + " and " + std::to_string(t + 1) +
+                             " are both shard " + shard;
+                    return false;
+                }
+            }
+        } else if (own.empty()) {
+            ++tablesWithoutRows;  // a shard with no network: its number unknown, counted
+        }
         rows.insert(rows.end(), own.begin(), own.end());
+    }
+    if (!shardCount.empty()) {
+        const auto count = static_cast<std::size_t>(std::strtoull(shardCount.c_str(), nullptr, 10));
+        if (shardOfTable.size() + tablesWithoutRows != count) {
+            std::string missing;
+            for (std::size_t k = 1; k <= count && missing.size() < 200; ++k) {
+                const std::string shard = std::to_string(k) + "/" + shardCount;
+                if (shardOfTable.count(shard) == 0) {
+                    missing += (missing.empty() ? "" : ", ") + shard;
+                }
+            }
+            reason = std::to_string(shardOfTable.size() + tablesWithoutRows) + " tables of " + shardCount +
+                     " shards (none holds " + missing + "): not the whole study";
+            return false;
+        }
+    }
+    // The merged table is a whole study: its rows name no shard.
+    if (shardColumn && shardRowsColumn && !shardCount.empty()) {
+        for (Row& row : rows) {
+            row.fields[*shardColumn].clear();
+            row.fields[*shardRowsColumn].clear();
+            row.text.clear();
+            for (std::size_t f = 0; f < row.fields.size(); ++f) {
+                if (f > 0) {
+                    row.text += '\t';
+                }
+                appendTableField(row.text, row.fields[f]);
+            }
+            row.text += '\n';
+        }
     }
     // A study's rows come by data directory and network name, byte for
     // byte, and a sweep's by its values.

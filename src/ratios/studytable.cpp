@@ -27,6 +27,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
     if (rule.absolute) {
         edgeRule += " absolute";
     }
+    const bool sharded = study.shard.count > 1;
     for (std::size_t k = 0; k < jobs.size(); ++k) {
         const Outcome& o = outcomes[k];
         const bool known = o.analysed;
@@ -41,6 +42,10 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
                     appendTableField(table, jobs[k].directory);
                 } else if (column.id == engine::ColumnId::Network) {
                     appendTableField(table, jobs[k].network);
+                } else if (column.id == engine::ColumnId::Shard) {
+                    table += sharded ? std::to_string(study.shard.index) + "/" + std::to_string(study.shard.count) : "";
+                } else if (column.id == engine::ColumnId::ShardRows) {
+                    table += sharded ? std::to_string(jobs.size()) : "";
                 } else {
                     table += jobs[k].valueName;
                 }
