@@ -215,12 +215,12 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
         if (shardColumn && shardRowsColumn && !own.empty()) {
             const std::string shard = own[0].fields[*shardColumn];
             const std::string count = shard.substr(shard.find('/') + 1);
-            for (const Row& row : own) {
-                if (row.fields[*shardColumn] != shard) {
-                    reason = name + ": the row of " + row.network + " is of shard " + row.fields[*shardColumn] +
-                             " where the first row is of " + shard;
-                    return false;
-                }
+            const auto other = std::find_if(own.begin(), own.end(),
+                                            [&](const Row& row) { return row.fields[*shardColumn] != shard; });
+            if (other != own.end()) {
+                reason = name + ": the row of " + other->network + " is of shard " + other->fields[*shardColumn] +
+                         " where the first row is of " + shard;
+                return false;
             }
             if (!shard.empty()) {
                 if (own[0].fields[*shardRowsColumn] != std::to_string(own.size())) {
