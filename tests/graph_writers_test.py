@@ -56,6 +56,7 @@ def write_matrices(d):
     np.savetxt(f"{d}/nilearn_nan_diagonal_graph.txt", nan_diagonal, delimiter="\t")
     pd.DataFrame(A).to_csv(f"{d}/pandas_to_csv_graph.txt")
     pd.DataFrame(A).to_csv(f"{d}/pandas_no_header_graph.txt", header=False)
+    pd.DataFrame(A).to_csv(f"{d}/pandas_no_index_graph.txt", index=False)  # the most common export
     pd.DataFrame(A, index=NAMES, columns=NAMES).to_csv(f"{d}/pandas_atlas_tsv_graph.txt", sep="\t")
     pd.DataFrame(A, index=NAMES, columns=NAMES).to_csv(f"{d}/pandas_atlas_csv_graph.txt")
     np.savetxt(f"{d}/plain.csv", A, delimiter=",", fmt="%d")

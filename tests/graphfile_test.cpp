@@ -109,8 +109,9 @@ TEST(GraphFile, EdgeListsWithHeadersIndexesAndNamesWithSpaces) {
 }
 
 TEST(GraphFile, LabelsAndDelimiterWhereDetectionCannotDecide) {
-    // A header of numbers without a corner: only --labels tells it from data.
-    const std::string text = "1 2 3 4\n0 1 1 0\n1 0 1 0\n1 1 0 1\n0 0 1 0\n";
+    // A header of numbers without a corner that do not count the columns:
+    // only --labels tells it from data.
+    const std::string text = "5 6 7 8\n0 1 1 0\n1 0 1 0\n1 1 0 1\n0 0 1 0\n";
     EXPECT_FALSE(parseGraph(text, GraphFormat::Matrix, {}).ok);
     ReadSettings told;
     told.labels = Labels::Columns;
@@ -353,6 +354,19 @@ std::string withHint(const GraphRead& read) {
         break;
     }
     return read.reason;
+}
+
+// pandas' DataFrame(A).to_csv(path, index=False): a header of column
+// numbers over n rows of n values, read as a header; the same numbers over
+// a matrix that lost no row but gained one are no header.
+TEST(GraphFile, APandasHeaderOfColumnNumbers) {
+    const std::string square = "0,1,1,0\n1,0,1,0\n1,1,0,1\n0,0,1,0\n";
+    for (const std::string header : {"0,1,2,3\n", "1,2,3,4\n"}) {
+        const GraphRead read = parseGraph(header + square, GraphFormat::Matrix, {});
+        ASSERT_TRUE(read.ok) << read.reason;
+        EXPECT_EQ(read.graph.edges, (std::vector<Edge>{{0, 1}, {0, 2}, {1, 2}, {2, 3}}));
+    }
+    EXPECT_FALSE(parseGraph("0,1,2,4\n" + square, GraphFormat::Matrix, {}).ok) << "no count of the columns";
 }
 
 TEST(GraphFile, RefusalsNameTheLineAndColumn) {

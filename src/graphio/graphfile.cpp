@@ -100,7 +100,20 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
         const bool allLabels =
             std::all_of(first.begin(), first.end(), [](const std::string& f) { return f.empty() || isLabel(f); }) &&
             std::any_of(first.begin(), first.end(), [](const std::string& f) { return !f.empty(); });
-        header = cornerEmpty || allLabels;
+        // n + 1 lines of n values whose first counts the columns, 0, 1, ...
+        // or 1, 2, ...: pandas' DataFrame(A).to_csv(index=False) header.
+        const auto countsColumns = [&](double base) {
+            for (std::size_t k = 0; k < first.size(); ++k) {
+                const FieldNumber number = fieldNumber(first[k], false);
+                if (!number.ok || number.value != static_cast<double>(k) + base) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const bool numberedColumns = text.lines == first.size() + 1 && text.secondCount == first.size() &&
+                                     (countsColumns(0.0) || countsColumns(1.0));
+        header = cornerEmpty || allLabels || numberedColumns;
     }
     const std::size_t rows = text.lines - (header ? 1 : 0);
     if (rows == 0) {
