@@ -130,8 +130,9 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
         auto output = outputs.find(place);
         if (output == outputs.end()) {
             if (os::sameFile(os::workingDirectory(), path, path)) {  // it is there
+                const std::string& table = path;  // a structured binding no lambda may capture
                 output = std::find_if(outputs.begin(), outputs.end(), [&](const auto& each) {
-                    return os::sameFile(os::workingDirectory(), path,
+                    return os::sameFile(os::workingDirectory(), table,
                                         os::joinPath(places.named[each.first.first], each.first.second));
                 });
             }

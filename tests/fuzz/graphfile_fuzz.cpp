@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadSettings settings;
         settings.format = format;
         settings.rule = rule;
-        const GraphRead pieced = readGraph(inPieces, settings);
+        const GraphRead pieced = readGraph(inPieces, settings, std::nullopt, "",
+                                           [&] { return std::optional<std::uint64_t>(bytes.size()); });
         check(pieced.ok == read.ok && pieced.reason == read.reason && pieced.graph.edges == read.graph.edges);
         if (!read.ok) {
             check(!read.reason.empty());
