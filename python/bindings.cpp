@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
-#include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -52,6 +54,32 @@ T named(const engine::Named<T> (&names)[N], const std::string& keyword, const st
         }
     }
     throw py::value_error(keyword + " is one of " + choices + "', not '" + word + "'");
+}
+
+// One network's references, shared with the thread that computes them.
+struct Work {
+    engine::Graph graph;
+    engine::ReferenceSettings settings;
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> done{0};  // references made
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool over = false;  // under mutex
+    engine::Ratios ratios;
+    std::exception_ptr failure;
+};
+
+struct StopOnLeave {
+    std::shared_ptr<Work> work;
+    ~StopOnLeave() { work->stop = true; }
+};
+
+bool interpreterFinalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+    return Py_IsFinalizing() != 0;
+#else
+    return _Py_IsFinalizing() != 0;
+#endif
 }
 
 // A refused network's reason, with the keyword that would analyse it.
@@ -198,8 +226,6 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
         }
     }
     settings.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : jobs;
-    std::atomic<bool> stop{false};
-    settings.stop = &stop;
     engine::Graph graph = engine::makeGraph(nodes, edgeList);
     if (weighted) {
         graph.weights = std::move(weightList);
@@ -208,50 +234,72 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     if (!prepared.ok) {
         throw py::value_error(refusalWithRemedy(prepared, edgeRule));
     }
-    std::atomic<std::size_t> done{0};
     const std::size_t total = std::size_t{references} + latticeReferences;
-    std::exception_ptr failure;
-    engine::Ratios ratios;
-    {
-        py::gil_scoped_release unlocked;
-        std::promise<void> finished;
-        std::future<void> end = finished.get_future();
-        std::thread worker([&] {
-            try {
-                ratios = engine::computeRatios(prepared.graph, settings,
-                                               [&](std::size_t count, std::size_t) { done = count; });
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            finished.set_value();
-        });
-        std::size_t shown = 0;
-        for (;;) {
-            // Back as soon as the work ends, else every 50 ms.
-            const bool over = end.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready;
-            const std::size_t now = over ? total + 1 : done.load();
-            py::gil_scoped_acquire locked;
-            if (PyErr_CheckSignals() != 0) {
-                stop = true;
-                {
-                    py::gil_scoped_release waiting;
-                    worker.join();
-                }
-                throw py::error_already_set();
-            }
-            if (progress && now != shown && now <= total) {
-                progress(now, total);
-                shown = now;
-            }
-            if (now > total) {
-                break;
+    auto work = std::make_shared<Work>();
+    work->graph = std::move(prepared.graph);
+    work->settings = settings;
+    work->settings.stop = &work->stop;
+    // Told to stop however this call is left: by an exception, or ended with
+    // its thread (a daemon thread at the interpreter's exit).
+    const StopOnLeave leave{work};
+    std::thread([work] {
+        try {
+            work->ratios = engine::computeRatios(work->graph, work->settings,
+                                                 [&](std::size_t count, std::size_t) { work->done = count; });
+        } catch (...) {
+            work->failure = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(work->mutex);
+            work->over = true;
+        }
+        work->ended.notify_all();
+    }).detach();
+    const auto waitFor = [&](std::chrono::milliseconds most) {
+        std::unique_lock<std::mutex> lock(work->mutex);
+        return work->ended.wait_for(lock, most, [&] { return work->over; });
+    };
+    std::size_t shown = 0;
+    // The interpreter's lock is released by hand, not by a guard whose
+    // undoing would take it again while the thread is being ended.
+    PyThreadState* saved = PyEval_SaveThread();
+    for (;;) {
+        // Back as soon as the work ends, else every 50 ms.
+        const bool over = waitFor(std::chrono::milliseconds(50));
+        if (interpreterFinalizing()) {
+            // The interpreter is going: this thread may not take its lock
+            // again. The work stops; the process's end ends the thread.
+            work->stop = true;
+            waitFor(std::chrono::hours(24));
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::hours(1));
             }
         }
-        worker.join();
+        PyEval_RestoreThread(saved);
+        if (PyErr_CheckSignals() != 0) {
+            // Ctrl+C: the work stops, and nothing is left running.
+            work->stop = true;
+            saved = PyEval_SaveThread();
+            while (!waitFor(std::chrono::milliseconds(50))) {
+            }
+            PyEval_RestoreThread(saved);
+            throw py::error_already_set();
+        }
+        const std::size_t now = over ? total + 1 : work->done.load();
+        if (progress && now != shown && now <= total) {
+            progress(now, total);
+            shown = now;
+        }
+        if (over) {
+            break;
+        }
+        saved = PyEval_SaveThread();
     }
-    if (failure) {
-        std::rethrow_exception(failure);
+    if (work->failure) {
+        std::rethrow_exception(work->failure);
     }
+    prepared.graph = std::move(work->graph);
+    const engine::Ratios& ratios = work->ratios;
     if (progress) {
         progress(total, total);
     }

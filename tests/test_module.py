@@ -260,6 +260,18 @@ def test_refusals_are_value_errors_with_the_programs_reasons(graph, reason):
         smallworld.ratios(graph, references=2)
 
 
+def test_a_daemon_thread_inside_a_call_lets_the_interpreter_exit():
+    """A call on a daemon thread when the main thread ends: the process ends
+    as Python's does, not aborted by a thread the call left running."""
+    script = ("import threading, time, smallworld, networkx as nx\n"
+              "G = nx.connected_watts_strogatz_graph(2000, 10, 0.1, seed=1)\n"
+              "threading.Thread(target=lambda: smallworld.ratios(G, references=200, jobs=1), daemon=True).start()\n"
+              "time.sleep(0.3)\n")
+    ended = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert ended.returncode == 0, ended.stderr
+    assert "terminate" not in ended.stderr
+
+
 def test_ctrl_c_stops_a_long_call_within_a_second():
     script = ("import smallworld, networkx as nx, time, sys\n"
               "G = nx.connected_watts_strogatz_graph(3000, 10, 0.1, seed=1)\n"
