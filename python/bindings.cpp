@@ -99,11 +99,8 @@ std::string refusalWithRemedy(const engine::Prepared& prepared, const std::strin
     return prepared.reason;
 }
 
-// A network's results under the study table's own column names (its graph,
-// measures, settings and status), and what the module adds: the nodes
-// left out of a largest component, the references that met the swap cap,
-// and whether the propensity's networks were disconnected.
-// A weight the weighted measures cannot take, with the keyword about it.
+// A weight the weighted measures cannot take, with the keyword about it
+// (the program's words with its options are ratios/remedies.cpp's).
 std::string weightRefusal(const engine::WeightFault& fault) {
     using Kind = engine::WeightFault::Kind;
     const std::string weight = "a weight of " + py::str(py::float_(fault.weight)).cast<std::string>();
@@ -122,6 +119,10 @@ std::string weightRefusal(const engine::WeightFault& fault) {
     return weight;
 }
 
+// A network's results under the study table's own column names (its graph,
+// measures, settings and status), and what the module adds: the nodes
+// left out of a largest component, the references that met the swap cap,
+// and whether the propensity's networks were disconnected.
 py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const engine::ReferenceSettings& settings,
                 std::uint32_t nodes, bool densityReached) {
     const engine::Verdicts verdicts = engine::ratiosVerdicts(r, settings, densityReached);
