@@ -35,6 +35,96 @@ bool wholeNumber(std::string_view text, std::uint64_t low, std::uint64_t high, s
            value <= high;
 }
 
+bool usageError(std::ostream& err, const std::string& what) {
+    err << diagnostics::program() << ": " << what << "\n"
+        << "Try '" << diagnostics::program() << " --help' for more information." << std::endl;
+    return false;
+}
+
+// The rules between options: what contradicts, what needs another, what
+// a run would not heed (said, and the run goes on); --output-dir made where
+// it is not there yet. False after saying what is wrong.
+bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, std::ostream& err) {
+    if (command.study.suffix.empty()) {
+        return usageError(err, "option '--suffix' needs a suffix that graph files' names end in, not ''");
+    }
+    if (given.count("--header") > 0 && command.study.read.format != graphio::GraphFormat::EdgeList) {
+        return usageError(err, "option '--header' is for edge lists (--format edges); a matrix's labels are --labels");
+    }
+    if (given.count("--labels") > 0 && command.study.read.format == graphio::GraphFormat::EdgeList) {
+        return usageError(err, "option '--labels' is for matrices; an edge list's header is --header");
+    }
+    if (command.study.engine.weighted) {
+        if (command.study.engine.clustering == engine::ClusteringKind::Transitivity) {
+            return usageError(err, "option '--clustering transitivity' is for binary graphs; --weighted measures Onnela's "
+                              "clustering");
+        }
+        command.study.read.rule.candidatesOnly = true;  // the weights of the edges kept
+    } else if (given.count("--length") > 0) {
+        return usageError(err, "option '--length' is for weighted analyses (--weighted)");
+    }
+    if (command.study.outputDir) {
+        if (command.study.noFiles) {
+            return usageError(err, "options '--output-dir' and '--no-files' contradict each other: give one");
+        }
+        // A directory not there yet is made (its parent must be there).
+        const std::string& directory = *command.study.outputDir;
+        std::string target;
+        std::string reason;
+        if (os::outputKind(directory, target) != os::OutputKind::Directory && !os::makeDirectory(directory, reason)) {
+            const bool there = os::sameFile(os::workingDirectory(), directory, directory);
+            diagnostics::cantWrite(err, directory, there ? "a file, not a directory" : reason);
+            return false;
+        }
+    }
+    // Options this run would not heed: said, so that none is taken for
+    // heeded; the run goes on.
+    const bool lattices = command.study.engine.latticeReferences > 0;
+    const bool density = command.study.read.rule.kind == graphio::EdgeRule::Kind::Density;
+    const bool weightsMatter = command.study.read.rule.kind != graphio::EdgeRule::Kind::NonZero ||
+                               command.study.engine.weighted;
+    for (const auto& [option, heeded, without] :
+         {std::tuple{"--lattice-order", lattices, "--lattice-references"},
+          std::tuple{"--lattice-swaps", lattices, "--lattice-references"},
+          std::tuple{"--density-ties", density, "--density"},
+          std::tuple{"--absolute", weightsMatter, "--density, --threshold or --weighted"}}) {
+        if (given.count(option) > 0 && !heeded) {
+            err << diagnostics::program() << ": option '" << option << "' does nothing without " << without
+                << std::endl;
+        }
+    }
+    if (command.study.aucPath && command.study.sweep.values.empty()) {
+        return usageError(err, "option '--auc' needs a sweep: --density or --threshold with a list or a range");
+    }
+    return true;
+}
+
+// The table's and the AUC table's places: a file's, in a directory that is
+// there, before hours of references. False after saying what is wrong.
+bool tablePlacesThere(const StudySettings& study, std::ostream& err) {
+    for (const auto& [option, path] : {std::pair{"--table", study.tablePath},
+                                       std::pair{"--auc", study.aucPath}}) {
+        if (!path || *path == "-") {
+            continue;
+        }
+        std::string target;
+        if (os::outputKind(*path, target) == os::OutputKind::Directory) {
+            diagnostics::directoryForFile(err, option, *path);
+            return false;
+        }
+        // Its directory must be there before hours of references, not after.
+        const std::size_t slash = path->find_last_of(os::kWindows ? "/\\" : "/");
+        const std::string parent =
+            slash == std::string::npos ? "." : slash == 0 ? path->substr(0, 1) : path->substr(0, slash);
+        std::string parentTarget;
+        if (os::outputKind(parent, parentTarget) != os::OutputKind::Directory) {
+            diagnostics::cantWrite(err, *path, "no such directory: " + parent);
+            return false;
+        }
+    }
+    return true;
+}
+
 // --merge-tables OUT TABLE...: the shard tables joined as one run would
 // have written its table.
 int mergeTableFiles(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -102,9 +192,8 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     // Each option once: a second one, or two that decide the same thing,
     // would leave one of them silently unheeded.
     std::set<std::string> given;
-    const auto usageError = [&](const std::string& what) {
-        err << diagnostics::program() << ": " << what << "\n"
-            << "Try '" << diagnostics::program() << " --help' for more information." << std::endl;
+    const auto refuse = [&](const std::string& what) {
+        usageError(err, what);
         return fail();
     };
     int k = 1;
@@ -114,10 +203,10 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         if (argument.size() >= 2 && argument[0] == '-' && argument != "--") {
             const std::string name = option != nullptr ? option->name : std::string(argument.substr(0, argument.find('=')));
             if (!given.insert(name).second && name != "--help" && name != "--version") {
-                return usageError("option '" + name + "' is given twice");
+                return refuse("option '" + name + "' is given twice");
             }
             if (given.count("--density") > 0 && given.count("--threshold") > 0) {
-                return usageError("options '--density' and '--threshold' both say which weights are edges: give one");
+                return refuse("options '--density' and '--threshold' both say which weights are edges: give one");
             }
         }
         if (os::kWindows && argument == "/?") {
@@ -139,7 +228,7 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         if (option->kind == OptionKind::Action) {
             if (option->apply(command, value); command.action == RatiosCommand::Action::Merge) {
                 if (k + 2 >= argc) {
-                    return usageError("option '--merge-tables' needs an output and at least one table");
+                    return refuse("option '--merge-tables' needs an output and at least one table");
                 }
                 command.dataDirs.assign(argv + k + 1, argv + argc);
             }
@@ -198,77 +287,12 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
             return fail();
         }
     }
-    if (command.study.suffix.empty()) {
-        return usageError("option '--suffix' needs a suffix that graph files' names end in, not ''");
-    }
-    if (given.count("--header") > 0 && command.study.read.format != graphio::GraphFormat::EdgeList) {
-        return usageError("option '--header' is for edge lists (--format edges); a matrix's labels are --labels");
-    }
-    if (given.count("--labels") > 0 && command.study.read.format == graphio::GraphFormat::EdgeList) {
-        return usageError("option '--labels' is for matrices; an edge list's header is --header");
-    }
-    if (command.study.engine.weighted) {
-        if (command.study.engine.clustering == engine::ClusteringKind::Transitivity) {
-            return usageError("option '--clustering transitivity' is for binary graphs; --weighted measures Onnela's "
-                              "clustering");
-        }
-        command.study.read.rule.candidatesOnly = true;  // the weights of the edges kept
-    } else if (given.count("--length") > 0) {
-        return usageError("option '--length' is for weighted analyses (--weighted)");
-    }
-    if (command.study.outputDir) {
-        if (command.study.noFiles) {
-            return usageError("options '--output-dir' and '--no-files' contradict each other: give one");
-        }
-        // A directory not there yet is made (its parent must be there).
-        const std::string& directory = *command.study.outputDir;
-        std::string target;
-        std::string reason;
-        if (os::outputKind(directory, target) != os::OutputKind::Directory && !os::makeDirectory(directory, reason)) {
-            const bool there = os::sameFile(os::workingDirectory(), directory, directory);
-            diagnostics::cantWrite(err, directory, there ? "a file, not a directory" : reason);
-            return fail();
-        }
-    }
-    // Options this run would not heed: said, so that none is taken for
-    // heeded; the run goes on.
-    const bool lattices = command.study.engine.latticeReferences > 0;
-    const bool density = command.study.read.rule.kind == graphio::EdgeRule::Kind::Density;
-    const bool weightsMatter = command.study.read.rule.kind != graphio::EdgeRule::Kind::NonZero ||
-                               command.study.engine.weighted;
-    for (const auto& [option, heeded, without] :
-         {std::tuple{"--lattice-order", lattices, "--lattice-references"},
-          std::tuple{"--lattice-swaps", lattices, "--lattice-references"},
-          std::tuple{"--density-ties", density, "--density"},
-          std::tuple{"--absolute", weightsMatter, "--density, --threshold or --weighted"}}) {
-        if (given.count(option) > 0 && !heeded) {
-            err << diagnostics::program() << ": option '" << option << "' does nothing without " << without
-                << std::endl;
-        }
-    }
-    if (command.study.aucPath && command.study.sweep.values.empty()) {
-        return usageError("option '--auc' needs a sweep: --density or --threshold with a list or a range");
+    if (!optionsAgree(command, given, err)) {
+        return fail();
     }
     command.dataDirs = os::directoryArguments(k, argc, argv);
-    for (const auto& [option, path] : {std::pair{"--table", command.study.tablePath},
-                                       std::pair{"--auc", command.study.aucPath}}) {
-        if (!path || *path == "-") {
-            continue;
-        }
-        std::string target;
-        if (os::outputKind(*path, target) == os::OutputKind::Directory) {
-            diagnostics::directoryForFile(err, option, *path);
-            return fail();
-        }
-        // Its directory must be there before hours of references, not after.
-        const std::size_t slash = path->find_last_of(os::kWindows ? "/\\" : "/");
-        const std::string parent =
-            slash == std::string::npos ? "." : slash == 0 ? path->substr(0, 1) : path->substr(0, slash);
-        std::string parentTarget;
-        if (os::outputKind(parent, parentTarget) != os::OutputKind::Directory) {
-            diagnostics::cantWrite(err, *path, "no such directory: " + parent);
-            return fail();
-        }
+    if (!tablePlacesThere(command.study, err)) {
+        return fail();
     }
     return command;
 }
