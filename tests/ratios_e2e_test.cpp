@@ -1135,6 +1135,9 @@ TEST(Ratios, WhatARunWouldNotHeedIsSaid) {
               "smallworld-ratios: option '--lattice-order' does nothing without --lattice-references\n"
               "smallworld-ratios: option '--density-ties' does nothing without --density\n"
               "smallworld-ratios: option '--absolute' does nothing without --density, --threshold or --weighted\n");
+    const ToolRun variable = w.run({"--references", "2", "--variable", "CIJ", "data"});
+    EXPECT_EQ(variable.status, 0);
+    EXPECT_EQ(variable.err, "smallworld-ratios: option '--variable' did nothing: no graph file read was a .mat file\n");
 }
 
 // A density the graph cannot reach is analysed as it is but not ok, said on

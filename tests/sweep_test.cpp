@@ -39,6 +39,7 @@ TEST(Sweep, RangesAndListsBecomeValuesAndNames) {
         {"1e-1,0.2", "\"1e-1\" is not a number written with digits and a point"},
         {"0.1,,0.2", "\"\" is not a number written with digits and a point"},
         {"0.0001:1:0.0001", "more than 1000 values"},
+        {"0.1,0.123456789012345678", "\"0.123456789012345678\" has more significant digits than a double holds (17)"},
     };
     for (const auto& [text, reason] : refused) {
         Sweep sweep;

@@ -254,6 +254,7 @@ def test_every_input_kind_is_the_same_graph():
     (nx.star_graph(6), "no random reference"),
     (np.array([[0, 1, np.nan], [1, 0, 1], [np.nan, 1, 0]]), "row 0, column 2: a NaN weight"),
     (np.ones((3, 4)), "not a square matrix"),
+    (np.array([[0, 1], [1, 2], [2, 0], [0, 3.0]]), "an m x 2 array of float64 is no edge list"),
 ])
 def test_refusals_are_value_errors_with_the_programs_reasons(graph, reason):
     with pytest.raises(ValueError, match=reason):

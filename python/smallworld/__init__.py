@@ -122,6 +122,9 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
         nodes = int(array.max()) + 1 if len(array) else 0
         kept = array[array[:, 0] != array[:, 1]]
         return nodes, kept.astype(_np.uint32), _np.ones(len(kept)), 0
+    if array.ndim == 2 and array.shape[1] == 2 and array.shape[0] != 2:
+        raise ValueError(f"an m x 2 array of {array.dtype} is no edge list: an edge list's nodes are whole numbers "
+                         f"(edges.astype(int)), and a weight matrix is square")
     if array.ndim != 2 or array.shape[0] != array.shape[1]:
         raise ValueError(f"not a square matrix: {array.shape}")
     return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties, weighted)

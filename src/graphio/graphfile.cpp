@@ -366,6 +366,7 @@ GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::o
         } else {
             read = readMatMatrix(path, settings.variable, settings.rule);
         }
+        read.matFile = true;
     } else if (head.compare(0, kNpyMagic.size(), kNpyMagic) == 0) {
         read = readNpyMatrix(pieces, settings.rule, slice.value_or(0), sizeOf ? sizeOf() : std::nullopt);
     } else if (head.compare(0, 4, std::string_view("PK\x03\x04", 4)) == 0) {

@@ -87,6 +87,7 @@ struct GraphRead {
     std::string reason;  // why the file is refused: "line 3, column 2: ..."
     ReadHint hint = ReadHint::None;
     std::size_t hintLine = 0;
+    bool matFile = false;  // read as a .mat file (where a variable's name counts)
     bool cantRead = false;  // the reason is the system's: the file could not be read
     std::size_t densityTies = 0;  // pairs that tied at a density's cutoff, some kept and some not
     engine::Graph graph;

@@ -25,6 +25,21 @@ bool decimalNumber(std::string_view text, double& value, int& decimals) {
     return true;
 }
 
+// The significant digits of a plain decimal number: past 17 a double
+// cannot hold them, and a name spelt with them would show digits of the
+// binary value, not of the number typed.
+std::size_t significantDigits(std::string_view text) {
+    std::size_t digits = 0;
+    bool leading = true;
+    for (const char c : text) {
+        if (c >= '1' && c <= '9') {
+            leading = false;
+        }
+        digits += c >= '0' && c <= '9' && !leading ? 1 : 0;
+    }
+    return digits;
+}
+
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     for (std::size_t start = 0;;) {
@@ -59,6 +74,10 @@ bool parseSweep(std::string_view text, bool density, Sweep& sweep, std::string& 
         int own = 0;
         if (!decimalNumber(fields[k], numbers[k], own)) {
             reason = "\"" + std::string(fields[k]) + "\" is not a number written with digits and a point";
+            return false;
+        }
+        if (significantDigits(fields[k]) > 17) {
+            reason = "\"" + std::string(fields[k]) + "\" has more significant digits than a double holds (17)";
             return false;
         }
         decimals = std::max(decimals, own);

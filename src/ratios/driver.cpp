@@ -62,6 +62,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         status = kRatiosNoDirectory;
     }
     std::vector<Outcome> outcomes(jobs.size());
+    bool anyMatFile = false;  // for --variable, which names a .mat file's matrix
     // A network refused for what its graph now is keeps no earlier ratio
     // files under the names the stages read: they would pass for its
     // numbers. What the table adds to its status.
@@ -78,6 +79,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         LastRead checked;
         for (std::size_t k = 0; k < jobs.size(); ++k) {
             const Loaded loaded = loadNetwork(jobs[k], study, false, err, checked);
+            anyMatFile = anyMatFile || loaded.matFile;
             if (!loaded.prepared.ok) {
                 outcomes[k].status = loaded.prepared.reason + setAsideIfRefused(jobs[k], loaded);
                 stopped = true;
@@ -118,6 +120,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         // Read again where it was checked: graphs are held one at a time.
         Outcome& outcome = outcomes[k];
         const Loaded loaded = loadNetwork(jobs[k], study, true, err, computed);
+        anyMatFile = anyMatFile || loaded.matFile;
         const engine::Prepared& prepared = loaded.prepared;
         outcome.densityTies = loaded.densityTies;
         if (!prepared.ok) {
@@ -193,6 +196,10 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     }
     finishProgress(progress, err);
     os::stopOnInterrupt(nullptr);
+    if (!study.read.variable.empty() && !anyMatFile && !jobs.empty()) {
+        err << diagnostics::program() << ": option '--variable' did nothing: no graph file read was a .mat file"
+            << std::endl;
+    }
     if (stop.load()) {
         err << diagnostics::program() << ": interrupted: " << finished << " of " << jobs.size()
             << (study.sweep.values.empty() ? " networks" : " networks and values") << " computed"

@@ -74,6 +74,7 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
             last = LastRead{job.directory, job.fileName, job.slice, std::move(read), true};
         }
         const graphio::GraphRead& held = candidates ? last.read : read;
+        loaded.matFile = held.matFile;
         if (!held.ok) {
             if (fresh) {  // once a file
                 diagnostics::report(err, held.cantRead ? "can't read" : "refused",
