@@ -369,6 +369,17 @@ TEST(GraphFile, APandasHeaderOfColumnNumbers) {
     EXPECT_FALSE(parseGraph("0,1,2,4\n" + square, GraphFormat::Matrix, {}).ok) << "no count of the columns";
 }
 
+// Node ids spelt "0.0" in one column and "0" in the other (a pandas float
+// column) are two nodes, as the file says; the read notes it.
+TEST(GraphFile, OneNumberSpeltTwoWaysIsNoted) {
+    const GraphRead read = parseGraph("0.0 1\n1 2\n2 0\n", GraphFormat::EdgeList, {});
+    ASSERT_TRUE(read.ok) << read.reason;
+    EXPECT_EQ(read.graph.nodes, 4u);
+    EXPECT_EQ(read.note, "nodes \"0.0\" and \"0\" are one number written two ways, taken as two nodes (a column "
+                         "of floats?)");
+    EXPECT_EQ(parseGraph("a 1\n1 2\n2 a\n", GraphFormat::EdgeList, {}).note, "");
+}
+
 TEST(GraphFile, RefusalsNameTheLineAndColumn) {
     const std::string hint = " [labels or delimiter]";
     const std::pair<std::string, std::string> cases[] = {

@@ -1,6 +1,7 @@
 #include "graphio/graphfile.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -310,6 +311,28 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
     listed.erase(std::unique(listed.begin(), listed.end(),
                              [](const auto& a, const auto& b) { return a.first == b.first; }),
                  listed.end());
+    // Labels that are one number spelt two ways ("0" and "0.0", as a pandas
+    // float column writes them) are two nodes: said, with the first such pair.
+    std::string spelling;
+    {
+        std::vector<const std::string*> labels(index.size());  // in the order they first came
+        for (const auto& [label, id] : index) {
+            labels[id] = &label;
+        }
+        std::map<double, const std::string*> byNumber;
+        for (const std::string* label : labels) {
+            const FieldNumber number = fieldNumber(*label, false);
+            if (!number.ok) {
+                continue;
+            }
+            const auto [at, added] = byNumber.emplace(number.value, label);
+            if (!added) {
+                spelling = "nodes \"" + *at->second + "\" and \"" + *label +
+                           "\" are one number written two ways, taken as two nodes (a column of floats?)";
+                break;
+            }
+        }
+    }
     const auto nodes = static_cast<std::uint32_t>(index.size());
     index = {};
     std::vector<engine::Edge> edges;
@@ -322,6 +345,7 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
     }
     listed = {};
     GraphRead read;
+    read.note = spelling;
     if (settings.rule.candidatesOnly) {
         read.ok = true;
         read.nodes = nodes;

@@ -88,6 +88,7 @@ struct GraphRead {
     ReadHint hint = ReadHint::None;
     std::size_t hintLine = 0;
     bool matFile = false;  // read as a .mat file (where a variable's name counts)
+    std::string note;      // what a reader of the file should know of a graph read (a front end says it)
     bool cantRead = false;  // the reason is the system's: the file could not be read
     std::size_t densityTies = 0;  // pairs that tied at a density's cutoff, some kept and some not
     engine::Graph graph;

@@ -75,6 +75,10 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
         }
         const graphio::GraphRead& held = candidates ? last.read : read;
         loaded.matFile = held.matFile;
+        if (fresh && analysed && held.ok && !held.note.empty()) {
+            err << diagnostics::program() << ": " << diagnostics::shown(os::joinPath(job.directory, job.fileName))
+                << ": " << held.note << std::endl;
+        }
         if (!held.ok) {
             if (fresh) {  // once a file
                 diagnostics::report(err, held.cantRead ? "can't read" : "refused",
