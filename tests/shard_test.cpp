@@ -98,3 +98,17 @@ TEST(MergeTables, ShardsWithAndWithoutThePropensityAreRefused) {
         EXPECT_EQ(reason, expected);
     }
 }
+
+// Shards analysed with and without the largest component are no one run.
+TEST(MergeTables, ShardsWithAndWithoutTheLargestComponentAreRefused) {
+    const std::string heading = kHeading.substr(0, kHeading.size() - 1) + "\tlargest_component\n";
+    const auto with = [](const std::string& network, const char* largest) {
+        const std::string base = row("data", network);
+        return base.substr(0, base.size() - 1) + '\t' + largest + '\n';
+    };
+    std::string merged;
+    std::string reason;
+    EXPECT_TRUE(mergeTables({heading + with("a", "yes"), heading + with("b", "yes")}, merged, reason)) << reason;
+    EXPECT_FALSE(mergeTables({heading + with("a", "yes"), heading + with("b", "no")}, merged, reason));
+    EXPECT_EQ(reason, "table 2: largest_component no where the first row has yes: not shards of one run");
+}

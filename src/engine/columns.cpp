@@ -85,6 +85,8 @@ const Column kStudyColumns[] = {
      "K/N, the shard of a study split over a job array that wrote the row; empty in a whole study"},
     {ColumnId::ShardRows, "shard_rows", K::Identity, N::Nothing, true,
      "the rows of the shard's table, so that a merge finds one cut short; empty in a whole study"},
+    {ColumnId::LargestComponent, "largest_component", K::Setting, N::Nothing, false,
+     "yes where a disconnected network's largest component is analysed, no where it is refused"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 
@@ -149,6 +151,7 @@ std::string settingText(const ReferenceSettings& s, ColumnId id) {
     case ColumnId::LatticeReferences: return std::to_string(s.latticeReferences);
     case ColumnId::LatticeSwapsPerEdge: return std::to_string(s.latticeSwapsPerEdge);
     case ColumnId::LatticeOrder: return s.latticeOrder == LatticeOrder::Random ? "random" : "file";
+    case ColumnId::LargestComponent: return s.largestComponent ? "yes" : "no";
     case ColumnId::Measures:
         return !s.weighted ? "binary" : s.length == LengthKind::Inverse ? "weighted inverse" : "weighted neglog";
     default: return {};

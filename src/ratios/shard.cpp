@@ -134,6 +134,10 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
         }
         settings.push_back(static_cast<std::size_t>(at - columns.begin()));
     }
+    // Where the table has it (this version's do): the largest component.
+    if (const auto at = std::find(columns.begin(), columns.end(), "largest_component"); at != columns.end()) {
+        settings.push_back(static_cast<std::size_t>(at - columns.begin()));
+    }
     // --swp leaves no settings column: it shows in an analysed row (its
     // clustering known) as a propensity, maybe nan, where without it the
     // cell is empty.
