@@ -149,6 +149,13 @@ def main():
             scipy.io.savemat(f"{unfit}/cube_graph.mat", {"T": np.ones((3, 34, 34))})
             scipy.io.savemat(f"{unfit}/cell_graph.mat", {"C": np.array([A, A], dtype=object)})
             scipy.io.savemat(f"{unfit}/struct_graph.mat", {"R": {"weights": A}})
+            # MATLAB's version 4 format, read as one; cut, refused.
+            scipy.io.savemat(f"{several}/version4_graph.mat", {"CIJ": A}, format="4")
+            m += check_all_karate(several, "--suffix", "4_graph.mat")
+            with open(f"{several}/version4_graph.mat", "rb") as f:
+                data = f.read()
+            with open(os.path.join(unfit, "cut4_graph.mat"), "wb") as f:
+                f.write(data[:len(data) - 8])
             whole = os.path.join(unfit, "whole.mat")
             for compressed in (False, True):
                 scipy.io.savemat(whole, {"CIJ": A}, do_compression=compressed)
@@ -160,7 +167,8 @@ def main():
             check_refused(unfit, {"sparse": "S: a sparse matrix", "complex": "Z: complex numbers",
                                   "cube": "T: an array of 3 x 34 x 34, not a square matrix",
                                   "cell": "C: a cell array", "struct": "R: a struct",
-                                  "cut0": "the file ends inside variable 1", "cut1": "the file ends inside variable 1"},
+                                  "cut0": "the file ends inside variable 1", "cut1": "the file ends inside variable 1",
+                                  "cut4": "the file ends inside variable 1"},
                           "--suffix", "_graph.mat")
         lists = os.path.join(root, "edges")
         os.makedirs(lists)

@@ -382,9 +382,11 @@ GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::o
             },
             reason)) {
         read.reason = reason;
-    } else if (isMatFile(head)) {
+    } else if (isMatFile(head) || isMat4File(head)) {
         const std::optional<std::uint64_t> size = sizeOf ? sizeOf() : std::nullopt;
-        std::string extent = size ? matExtentProblem(pieces, *size) : std::string();
+        std::string extent = !size              ? std::string()
+                             : isMatFile(head) ? matExtentProblem(pieces, *size)
+                                               : mat4ExtentProblem(pieces, *size);
         if (!extent.empty()) {
             read.reason = std::move(extent);
         } else {

@@ -17,6 +17,15 @@ inline bool isMatFile(std::string_view head) {
     return head.rfind("MATLAB ", 0) == 0 && head.substr(0, 32).find("MAT-file") != std::string_view::npos;
 }
 
+// Whether a file's first bytes are a version 4 .mat file's first variable
+// (MATLAB's save -v4, scipy's format='4'): no header text, but a type
+// code, the shape, a flag for imaginary parts and a name.
+bool isMat4File(std::string_view head);
+
+// Why a version 4 .mat file of size bytes is cut short, or holds bytes
+// after its last variable; "" when each variable fits it exactly.
+std::string mat4ExtentProblem(const ReadPieces& pieces, std::uint64_t size);
+
 // Why a version 5 (or 7) .mat file of size bytes is cut short: a variable
 // whose element runs past the end ("" when each fits, and for a 7.3 file,
 // which is HDF5's). The library fills what is missing with zeros, so that a

@@ -85,4 +85,112 @@ std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size) {
     return problem;
 }
 
+namespace {
+
+// A version 4 variable's header: five 32-bit integers in the byte order
+// its type code says (thousands digit 0: little-endian, 1: big-endian).
+struct Mat4Header {
+    bool ok = false;
+    std::uint32_t nameLength = 0;  // with its closing NUL
+    std::uint64_t bytes = 0;       // of the header, the name and the data
+};
+
+Mat4Header mat4Header(std::string_view at) {
+    Mat4Header header;
+    if (at.size() < 20) {
+        return header;
+    }
+    const auto word = [&](std::size_t k, bool big) {
+        std::uint32_t value = 0;
+        for (std::size_t b = 0; b < 4; ++b) {
+            value = value << 8 | static_cast<unsigned char>(at[4 * k + (big ? b : 3 - b)]);
+        }
+        return value;
+    };
+    for (const bool big : {false, true}) {
+        const std::uint32_t type = word(0, big);
+        const std::uint32_t rows = word(1, big);
+        const std::uint32_t columns = word(2, big);
+        const std::uint32_t imaginary = word(3, big);
+        const std::uint32_t name = word(4, big);
+        const std::uint32_t machine = type / 1000;
+        const std::uint32_t precision = type / 10 % 10;
+        if (machine != (big ? 1u : 0u) || type / 100 % 10 != 0 || precision > 5 || type % 10 > 2 || imaginary > 1 ||
+            name < 2 || name > 64) {
+            continue;
+        }
+        static const std::uint64_t sizes[] = {8, 4, 4, 2, 2, 1};
+        header.ok = true;
+        header.nameLength = name;
+        header.bytes = 20 + std::uint64_t{name} + std::uint64_t{rows} * columns * sizes[precision] * (1 + imaginary);
+        return header;
+    }
+    return header;
+}
+
+}  // namespace
+
+bool isMat4File(std::string_view head) {
+    const Mat4Header header = mat4Header(head);
+    if (!header.ok) {
+        return false;
+    }
+    // Its name: printable, ending in a NUL where its length says.
+    const std::uint32_t length = header.nameLength;
+    if (20 + length > head.size()) {
+        return false;
+    }
+    for (std::size_t k = 20; k + 1 < 20 + length; ++k) {
+        if (head[k] < 0x21 || head[k] > 0x7E) {
+            return false;
+        }
+    }
+    return head[20 + length - 1] == '\0';
+}
+
+std::string mat4ExtentProblem(const ReadPieces& pieces, std::uint64_t size) {
+    // Each variable's header read where the one before ends.
+    std::uint64_t offset = 0;
+    std::uint64_t next = 0;
+    std::string header;
+    std::size_t variables = 0;
+    std::string problem;
+    std::string reason;
+    pieces(
+        [&](std::string_view piece) {
+            for (std::size_t k = 0; k < piece.size();) {
+                if (offset < next) {
+                    const std::uint64_t skip = std::min<std::uint64_t>(next - offset, piece.size() - k);
+                    k += static_cast<std::size_t>(skip);
+                    offset += skip;
+                    continue;
+                }
+                header += piece[k++];
+                ++offset;
+                if (header.size() == 20) {
+                    const Mat4Header variable = mat4Header(header);
+                    ++variables;
+                    if (!variable.ok) {
+                        problem = ".mat: variable " + std::to_string(variables) + " of a version 4 file has no "
+                                  "header this reader knows";
+                        return false;
+                    }
+                    if (next + variable.bytes > size) {
+                        problem = ".mat: the file ends inside variable " + std::to_string(variables) + ", after " +
+                                  std::to_string(size - next) + " of its " + std::to_string(variable.bytes) + " bytes";
+                        return false;
+                    }
+                    next += variable.bytes;
+                    header.clear();
+                }
+            }
+            return true;
+        },
+        reason);
+    if (problem.empty() && !header.empty()) {
+        problem = ".mat: " + std::to_string(header.size()) + " bytes after the last variable";
+    }
+    return problem;
+}
+
 }  // namespace smallworld::graphio
