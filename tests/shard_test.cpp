@@ -99,16 +99,30 @@ TEST(MergeTables, ShardsWithAndWithoutThePropensityAreRefused) {
     }
 }
 
-// Shards analysed with and without the largest component are no one run.
-TEST(MergeTables, ShardsWithAndWithoutTheLargestComponentAreRefused) {
-    const std::string heading = kHeading.substr(0, kHeading.size() - 1) + "\tlargest_component\n";
-    const auto with = [](const std::string& network, const char* largest) {
+// Shards analysed with and without the largest component, or whose files
+// were read otherwise (another .mat variable, labels, delimiter), are no one
+// run; a table older than those columns is compared without them.
+TEST(MergeTables, ShardsReadOrReducedOtherwiseAreRefused) {
+    const std::string heading = kHeading.substr(0, kHeading.size() - 1) + "\tlargest_component\tvariable\tlabels\tdelimiter\n";
+    const auto with = [](const std::string& network, const std::string& tail) {
         const std::string base = row("data", network);
-        return base.substr(0, base.size() - 1) + '\t' + largest + '\n';
+        return base.substr(0, base.size() - 1) + '\t' + tail + '\n';
     };
+    const std::string first = heading + with("a", "yes\tA\tauto\tauto");
+    const std::pair<std::string, std::string> cases[] = {
+        {"yes\tA\tauto\tauto", ""},
+        {"no\tA\tauto\tauto", "table 2: largest_component no where the first row has yes: not shards of one run"},
+        {"yes\t\tauto\tauto", "table 2: variable (empty) where the first row has A: not shards of one run"},
+        {"yes\tA\tnone\tauto", "table 2: labels none where the first row has auto: not shards of one run"},
+        {"yes\tA\tauto\tcomma", "table 2: delimiter comma where the first row has auto: not shards of one run"},
+    };
+    for (const auto& [tail, expected] : cases) {
+        std::string merged;
+        std::string reason;
+        EXPECT_EQ(mergeTables({first, heading + with("b", tail)}, merged, reason), expected.empty()) << tail;
+        EXPECT_EQ(reason, expected);
+    }
     std::string merged;
     std::string reason;
-    EXPECT_TRUE(mergeTables({heading + with("a", "yes"), heading + with("b", "yes")}, merged, reason)) << reason;
-    EXPECT_FALSE(mergeTables({heading + with("a", "yes"), heading + with("b", "no")}, merged, reason));
-    EXPECT_EQ(reason, "table 2: largest_component no where the first row has yes: not shards of one run");
+    EXPECT_TRUE(mergeTables({kHeading + row("d", "a"), kHeading + row("d", "b")}, merged, reason)) << reason;
 }

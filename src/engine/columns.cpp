@@ -87,6 +87,12 @@ const Column kStudyColumns[] = {
      "the rows of the shard's table, so that a merge finds one cut short; empty in a whole study"},
     {ColumnId::LargestComponent, "largest_component", K::Setting, N::Nothing, false,
      "yes where a disconnected network's largest component is analysed, no where it is refused"},
+    {ColumnId::Variable, "variable", K::Reading, N::Nothing, false,
+     "the .mat variable asked for (--variable); empty where none was"},
+    {ColumnId::Labels, "labels", K::Reading, N::Nothing, false,
+     "where a matrix's node labels were looked for: auto, none, rows, columns or both"},
+    {ColumnId::Delimiter, "delimiter", K::Reading, N::Nothing, false,
+     "the text files' field separator asked for: auto, tab, comma, semicolon or space"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 

@@ -25,7 +25,7 @@ enum class ColumnId {
     SweepValue, Measures, Status,
     // Appended after status, so that scripts reading columns by place keep working.
     DroppedNodes, SigmaStatus, OmegaStatus, SwiStatus, SwpStatus,
-    Shard, ShardRows, LargestComponent,
+    Shard, ShardRows, LargestComponent, Variable, Labels, Delimiter,
 };
 
 // Where a column's value comes from.

@@ -35,6 +35,16 @@ struct Named {
 };
 inline constexpr Named<ClusteringKind> kClusteringNames[] = {{"local", ClusteringKind::AverageLocal},
                                                              {"transitivity", ClusteringKind::Transitivity}};
+// The name of value in a choice table (its first, where aliases follow).
+template <typename T, std::size_t N>
+const char* nameOf(const Named<T> (&names)[N], T value) {
+    for (const Named<T>& entry : names) {
+        if (entry.value == value) {
+            return entry.name;
+        }
+    }
+    return "";
+}
 inline constexpr Named<LengthKind> kLengthNames[] = {{"inverse", LengthKind::Inverse}, {"neglog", LengthKind::NegLog}};
 
 // "a whole number from LOW to HIGH", as refusals say what a setting takes.

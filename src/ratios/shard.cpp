@@ -134,9 +134,12 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
         }
         settings.push_back(static_cast<std::size_t>(at - columns.begin()));
     }
-    // Where the table has it (this version's do): the largest component.
-    if (const auto at = std::find(columns.begin(), columns.end(), "largest_component"); at != columns.end()) {
-        settings.push_back(static_cast<std::size_t>(at - columns.begin()));
+    // Where the table has them (this version's do): the largest component
+    // and how the files were read.
+    for (const char* name : {"largest_component", "variable", "labels", "delimiter"}) {
+        if (const auto at = std::find(columns.begin(), columns.end(), name); at != columns.end()) {
+            settings.push_back(static_cast<std::size_t>(at - columns.begin()));
+        }
     }
     // --swp leaves no settings column: it shows in an analysed row (its
     // clustering known) as a propensity, maybe nan, where without it the
@@ -199,8 +202,9 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
             }
             for (std::size_t k = 0; k < values.size(); ++k) {
                 if (values[k] != firstSettings[k]) {
-                    reason = "table " + std::to_string(t + 1) + ": " + columns[settings[k]] + " " + values[k] +
-                             " where the first row has " + firstSettings[k] + ": not shards of one run";
+                    const auto shown = [](const std::string& v) { return v.empty() ? std::string("(empty)") : v; };
+                    reason = "table " + std::to_string(t + 1) + ": " + columns[settings[k]] + " " + shown(values[k]) +
+                             " where the first row has " + shown(firstSettings[k]) + ": not shards of one run";
                     return false;
                 }
             }

@@ -74,6 +74,12 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
                     table += study.read.format == graphio::GraphFormat::Matrix ? "matrix" : "edges";
                 } else if (column.id == engine::ColumnId::Version) {
                     table += SMALLWORLD_VERSION;
+                } else if (column.id == engine::ColumnId::Variable) {
+                    appendTableField(table, study.read.variable);
+                } else if (column.id == engine::ColumnId::Labels) {
+                    table += engine::nameOf(graphio::kLabelsNames, study.read.labels);
+                } else if (column.id == engine::ColumnId::Delimiter) {
+                    table += engine::nameOf(graphio::kDelimiterNames, study.read.delimiter);
                 } else if (known && rule.kind == graphio::EdgeRule::Kind::Density) {
                     table += std::to_string(o.densityTies);
                 }
