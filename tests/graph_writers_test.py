@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zlib
 
 try:
     import igraph
@@ -163,12 +164,25 @@ def main():
                     data = f.read()
                 with open(os.path.join(unfit, f"cut{int(compressed)}_graph.mat"), "wb") as f:
                     f.write(data[:len(data) - 100])
+            # A damaged shape (a first dimension of 2^31 - 1, as a flipped
+            # byte makes it) is refused before the library asks for
+            # gigabytes, in a plain and in a compressed variable.
+            scipy.io.savemat(whole, {"CIJ": A})
+            with open(whole, "rb") as f:
+                data = bytearray(f.read())
+            data[160:164] = (2**31 - 1).to_bytes(4, "little")
+            with open(os.path.join(unfit, "huge0_graph.mat"), "wb") as f:
+                f.write(data)
+            packed = zlib.compress(bytes(data[128:]))
+            with open(os.path.join(unfit, "huge1_graph.mat"), "wb") as f:
+                f.write(bytes(data[:128]) + (15).to_bytes(4, "little") + len(packed).to_bytes(4, "little") + packed)
             os.remove(whole)
+            damaged = "variable 1 says it holds an array of 2147483647 x 34 in 9296 bytes: a damaged file"
             check_refused(unfit, {"sparse": "S: a sparse matrix", "complex": "Z: complex numbers",
                                   "cube": "T: an array of 3 x 34 x 34, not a square matrix",
                                   "cell": "C: a cell array", "struct": "R: a struct",
                                   "cut0": "the file ends inside variable 1", "cut1": "the file ends inside variable 1",
-                                  "cut4": "the file ends inside variable 1"},
+                                  "cut4": "the file ends inside variable 1", "huge0": damaged, "huge1": damaged},
                           "--suffix", "_graph.mat")
         lists = os.path.join(root, "edges")
         os.makedirs(lists)

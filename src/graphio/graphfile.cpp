@@ -384,9 +384,13 @@ GraphRead readGraph(const ReadPieces& file, const ReadSettings& settings, std::o
         read.reason = reason;
     } else if (isMatFile(head) || isMat4File(head)) {
         const std::optional<std::uint64_t> size = sizeOf ? sizeOf() : std::nullopt;
+        MatHeads heads;
         std::string extent = !size              ? std::string()
-                             : isMatFile(head) ? matExtentProblem(pieces, *size)
+                             : isMatFile(head) ? matExtentProblem(pieces, *size, &heads)
                                                : mat4ExtentProblem(pieces, *size);
+        if (extent.empty()) {
+            extent = matShapeProblem(heads);
+        }
         if (!extent.empty()) {
             read.reason = std::move(extent);
         } else {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphio/graphfile.h"
 
@@ -26,11 +27,29 @@ bool isMat4File(std::string_view head);
 // after its last variable; "" when each variable fits it exactly.
 std::string mat4ExtentProblem(const ReadPieces& pieces, std::uint64_t size);
 
+// The start of a version 5 variable's element, for matShapeProblem.
+struct MatVariableHead {
+    std::uint32_t type = 0;   // 14 a matrix, 15 a compressed one
+    std::uint64_t bytes = 0;  // of its data, as its tag says
+    std::string first;        // its first data bytes (kMatHeadBytes at most)
+};
+inline constexpr std::size_t kMatHeadBytes = 4096;
+struct MatHeads {
+    bool bigEndian = false;
+    std::vector<MatVariableHead> variables;
+};
+
 // Why a version 5 (or 7) .mat file of size bytes is cut short: a variable
 // whose element runs past the end ("" when each fits, and for a 7.3 file,
 // which is HDF5's). The library fills what is missing with zeros, so that a
-// cut file would pass for a whole one.
-std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size);
+// cut file would pass for a whole one. heads, when given, receives the
+// start of each variable.
+std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size, MatHeads* heads = nullptr);
+
+// Why a variable's shape is more than its bytes can hold (a damaged file,
+// for which the library would ask for gigabytes), or "". Builds without
+// libmatio (and zlib) read no .mat file and say "".
+std::string matShapeProblem(const MatHeads& heads);
 
 // The graph of the square matrix named variable in the .mat file at path
 // (the only square matrix in it when variable is empty).

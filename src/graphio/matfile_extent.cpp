@@ -8,7 +8,7 @@
 
 namespace smallworld::graphio {
 
-std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size) {
+std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size, MatHeads* heads) {
     // A version 5 file: a 128-byte header, whose bytes 124-125 are the
     // version (0x0100; 0x0200 is 7.3, HDF5) and 126-127 the byte order
     // ("IM" as written on a little-endian machine), then one element a
@@ -36,6 +36,10 @@ std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size) {
         [&](std::string_view piece) {
             for (std::size_t k = 0; k < piece.size(); ++k, ++offset) {
                 if (offset >= kHeader && offset < element) {  // inside a variable: on to the next tag
+                    if (heads != nullptr && heads->variables.back().first.size() < kMatHeadBytes) {
+                        heads->variables.back().first += piece[k];
+                        continue;
+                    }
                     const std::uint64_t skip = std::min<std::uint64_t>(element - offset, piece.size() - k) - 1;
                     k += static_cast<std::size_t>(skip);
                     offset += skip;
@@ -70,6 +74,10 @@ std::string matExtentProblem(const ReadPieces& pieces, std::uint64_t size) {
                         }
                         element += 8 + bytes;
                         tag.clear();
+                        if (heads != nullptr) {
+                            heads->bigEndian = bigEndian;
+                            heads->variables.push_back(MatVariableHead{type, word(4), {}});
+                        }
                     }
                 }
             }

@@ -9,4 +9,8 @@ GraphRead readMatMatrix(const std::string&, const std::string&, const EdgeRule&)
     return read;
 }
 
+std::string matShapeProblem(const MatHeads&) {
+    return {};
+}
+
 }  // namespace smallworld::graphio
