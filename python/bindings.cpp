@@ -20,8 +20,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
+#include "common/numformat.h"
 #include "engine/columns.h"
 #include "engine/graph.h"
 #include "engine/network.h"
@@ -374,6 +376,21 @@ std::vector<double> sweepValues(const std::string& text, bool density) {
     return sweep.values;
 }
 
+// The table's edge_rule text of the module's keywords; value the number
+// (spelt as the program spells it) or the sweep as given.
+std::string edgeRuleText(const std::string& rule, const std::variant<double, std::string>& given, bool absolute,
+                         const std::string& densityTies) {
+    const std::string value =
+        std::holds_alternative<double>(given) ? shortestNumber(std::get<double>(given)) : std::get<std::string>(given);
+    graphio::EdgeRule edgeRule;
+    edgeRule.kind = rule == "density"     ? graphio::EdgeRule::Kind::Density
+                    : rule == "threshold" ? graphio::EdgeRule::Kind::Threshold
+                                          : graphio::EdgeRule::Kind::NonZero;
+    edgeRule.absolute = absolute;
+    edgeRule.rowOrderTies = named(graphio::kDensityTiesNames, "density_ties", densityTies);
+    return graphio::edgeRuleText(edgeRule, value);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_smallworld, m) {
@@ -398,5 +415,13 @@ PYBIND11_MODULE(_smallworld, m) {
         ties.append(entry.name);
     }
     m.attr("DENSITY_TIES") = ties;
+    py::list columns;  // the study table's, in the program's order
+    for (std::size_t c = 0; c < engine::kStudyColumnCount; ++c) {
+        columns.append(engine::kStudyColumns[c].name);
+    }
+    m.attr("COLUMNS") = columns;
     m.def("sweep_values", &sweepValues, py::arg("text"), py::arg("density"));
+    m.def("area_under", &graphio::areaUnder, py::arg("values"), py::arg("measure"));
+    m.def("edge_rule_text", &edgeRuleText, py::arg("rule"), py::arg("value"), py::arg("absolute"),
+          py::arg("density_ties"));
 }

@@ -60,7 +60,8 @@ def compare(rows, graphs, settings):
         matrix = np.loadtxt(os.path.join(graphs, network + "_graph.txt"))
         ours = smallworld.ratios(matrix, **settings).as_dict()
         for column, text in row.items():
-            if column in ("directory", "network", "edge_rule", "format", "version", "sweep_value") or text == "":
+            if column in ("directory", "network", "edge_rule", "format", "version", "sweep_value", "variable",
+                          "labels", "delimiter") or text == "":
                 continue
             value = ours[column]
             if isinstance(value, str):
@@ -322,9 +323,127 @@ def test_a_study_is_a_table_with_a_row_per_network_and_value():
     # 120 edges of 435 pairs: a density of 0.3 asks 131 of them.
     assert list(table["status"][:3]) == ["ok", "ok", "density not reached"]
     assert list(table["sigma_status"][:3]) == ["ok", "ok", "density not reached"]
+    # pandas' conventions: numbers as floats, statuses as strings, the rule
+    # the sweep's values belong to as the program's table spells it.
+    assert table["nodes"].dtype == float and table["sigma"].dtype == float
+    assert table["status"].map(type).eq(str).all()
+    assert set(table["edge_rule"]) == {"density 0.1:0.3:0.1 column"}
     figure = smallworld.plot_sweep(table)
     assert len(figure.axes) == 3  # sigma, gamma, lambda: no omega without lattices
     # The sweep's text is read as the program reads it, refusals included.
     for text, reason in (("0.5:0.1:0.1", "a step above 0"), ("0.5,1.5", "at most 1")):
         with pytest.raises(ValueError, match=reason):
             smallworld.study(np.array(stack), density=text)
+
+
+BAD_ARGUMENTS = [
+    # keyword, value, exception, message
+    ("references", 0, ValueError, "references must be a whole number from 1 to 1000000, not 0"),
+    ("references", 10**7, ValueError, "references must be a whole number from 1 to 1000000"),
+    ("swaps", -1, ValueError, "swaps must be a whole number from 1"),
+    ("swaps", 2.5, TypeError, "swaps must be a whole number, not float"),
+    ("lattice_references", "5", TypeError, "lattice_references must be a whole number, not str"),
+    ("seed", -1, ValueError, "seed must be a whole number from 0"),
+    ("jobs", 0, ValueError, "jobs must be a whole number from 1 to 1024"),
+    ("largest_component", "yes", TypeError, "largest_component must be True or False, not str"),
+    ("weighted", 1, TypeError, "weighted must be True or False, not int"),
+    ("progress", "x", TypeError, "progress must be True or False"),
+    ("clustering", "avg", ValueError, "clustering is one of 'local', 'transitivity', not 'avg'"),
+    ("clustering", None, TypeError, "clustering must be a string, not NoneType"),
+    ("lattice_order", "ring", ValueError, "lattice_order is one of 'random', 'file'"),
+    ("density_ties", "rows", ValueError, "density_ties is one of 'column', 'row', not 'rows'"),
+    ("length", "log", ValueError, "length is one of 'inverse', 'neglog'"),
+    ("density", "0.1:0.3:0.1", ValueError, r"a sweep: ratios\(\) takes one value; smallworld.study"),
+    ("density", [0.1, 0.2], TypeError, r"density takes one number in ratios\(\)"),
+    ("threshold", "x", TypeError, "threshold must be a number, not str"),
+    ("threshold", True, TypeError, "threshold must be a number, not bool"),
+]
+
+
+@pytest.mark.parametrize("keyword, value, error, message", BAD_ARGUMENTS)
+def test_every_keyword_is_checked_before_anything_is_computed(keyword, value, error, message):
+    with pytest.raises(error, match=message):
+        smallworld.ratios(nx.cycle_graph(8), **{"references": 2, keyword: value})
+
+
+def test_lambda_is_an_attribute_python_can_spell_and_the_spellings_are_the_programs():
+    G = nx.connected_watts_strogatz_graph(30, 4, 0.2, seed=1)
+    r = smallworld.ratios(G, references=4, lattice_references=2, lattice_order="file")
+    assert r.lambda_ == r.as_dict()["lambda"] == r.gamma / r.sigma
+    # networkx's and the earlier spellings stay taken, with the same numbers.
+    old = smallworld.ratios(G, references=4, lattice_references=2, lattice_order="given", clustering="average")
+    assert same(old.as_dict(), r.as_dict())
+
+
+def test_a_study_shows_one_progress_bar():
+    graphs = [nx.cycle_graph(12), nx.connected_watts_strogatz_graph(20, 4, 0.2, seed=2)]
+    script = ("import smallworld, networkx as nx\n"
+              "graphs = [nx.cycle_graph(12), nx.connected_watts_strogatz_graph(20, 4, 0.2, seed=2)]\n"
+              "smallworld.study(graphs, references=3, progress=True)\n")
+    ended = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert ended.returncode == 0, ended.stderr
+    assert "2/2" in ended.stderr and "network" in ended.stderr
+    assert "reference" not in ended.stderr
+    assert len(graphs) == 2
+
+
+def sweep_cohort(directory):
+    """Three networks as files and as arrays: one disconnected below a
+    density (a point refused, the AUC NaN), one that cannot reach the
+    highest density."""
+    rng = np.random.default_rng(5)
+    graphs = {}
+    for k in range(3):
+        w = nx.to_numpy_array(nx.connected_watts_strogatz_graph(24, 6 if k < 2 else 4, 0.3, seed=k))
+        w *= rng.uniform(0.2, 1, (24, 24))
+        w = np.triu(w, 1) + np.triu(w, 1).T
+        if k == 1:
+            w[:, :3] *= 0.01  # nodes 0-2 weakly tied: at a low density they fall away
+            w[:3, :] *= 0.01
+            w[:3, :3] = w[:3, :3] * 100 + 0.0
+        graphs[f"n{k}"] = w
+        np.savetxt(os.path.join(directory, f"n{k}_graph.txt"), w, fmt="%.17g")
+    return graphs
+
+
+def test_auc_is_the_programs_to_the_bit_with_a_missing_point_and_uneven_steps():
+    with tempfile.TemporaryDirectory() as root:
+        data = os.path.join(root, "data")
+        os.makedirs(data)
+        graphs = sweep_cohort(data)
+        values = "0.08,0.12,0.2,0.35"
+        subprocess.run([RATIOS, "--density", values, "--references", "4", "--keep-going", "--no-files",
+                        "--table", os.path.join(root, "t.tsv"), "--auc", os.path.join(root, "a.tsv"), data],
+                       capture_output=True, text=True, timeout=300)
+        import pandas
+        program = pandas.read_csv(os.path.join(root, "a.tsv"), sep="\t")
+        module = smallworld.auc(smallworld.study(graphs, density=values, references=4))
+        from_table = smallworld.auc(pandas.read_csv(os.path.join(root, "t.tsv"), sep="\t"))
+    assert program["status"].ne("ok").any() and program["auc_sigma"].isna().any(), program
+    for column in [c for c in program if c.startswith("auc_")] + ["points", "reduced_points"]:
+        expected = program[column].astype(float).to_numpy()
+        for got in (module[column].to_numpy(), from_table[column].to_numpy()):
+            assert np.array_equal(got, expected, equal_nan=True), column
+    assert list(module["values"]) == [values] * 3
+
+
+def test_the_sweep_figure_leaves_out_what_is_not_ok_and_says_so():
+    with tempfile.TemporaryDirectory() as root:
+        graphs = sweep_cohort(root)
+    table = smallworld.study(graphs, density="0.08,0.12,0.2,0.35", references=4, lattice_references=2,
+                             largest_component=True)
+    left_out = {m: int(((table["status"] != "ok") | (table[s] != "ok") | (table["dropped_nodes"] > 0)).sum())
+                for m, s in (("sigma", "sigma_status"), ("omega", "omega_status"))}
+    assert left_out["sigma"] > 0, table[["network", "sweep_value", "status", "dropped_nodes"]]
+    figure = smallworld.plot_sweep(table, band="ci95")
+    titles = [axis.get_title() for axis in figure.axes]
+    assert titles == ["sigma", "omega", "gamma", "lambda"]
+    sigma, omega = figure.axes[0], figure.axes[1]
+    assert sigma.get_xlabel().startswith("density") and sigma.get_ylabel().startswith("\u03c3 = \u03b3 / \u03bb")
+    legend = [t.get_text() for t in sigma.get_legend().get_texts()]
+    assert f"{left_out['sigma']} rows left out (not ok or reduced)" in legend
+    assert "95 % CI of the mean" in legend and "\u03c3 = 1: as random" in legend
+    counts = [t.get_text() for t in sigma.texts]
+    kept = table[(table["status"] == "ok") & (table["sigma_status"] == "ok") & (table["dropped_nodes"] == 0)]
+    assert counts == [f"n={n}" for n in kept.groupby("sweep_value").size()]
+    assert [line.get_ydata()[0] for line in omega.get_lines() if line.get_linestyle() == "--"] == [0.0]

@@ -29,7 +29,7 @@ import numpy as _np
 
 from . import _smallworld
 
-__all__ = ["Ratios", "ratios", "sigma", "omega", "study", "plot_sweep", "graph_edges"]
+__all__ = ["Ratios", "ratios", "sigma", "omega", "study", "auc", "long_form", "plot_sweep", "graph_edges"]
 
 
 def _check_whole(name, value):
@@ -40,6 +40,30 @@ def _check_whole(name, value):
         raise TypeError(f"{name} must be a whole number, not {type(value).__name__}")
     if not low <= value <= high:
         raise ValueError(f"{name} must be a whole number from {low} to {high}, not {value}")
+
+
+def _check_flag(name, value):
+    if not isinstance(value, (bool, _np.bool_)):
+        raise TypeError(f"{name} must be True or False, not {type(value).__name__}")
+
+
+def _check_word(name, value):
+    if not isinstance(value, str):
+        raise TypeError(f"{name} must be a string, not {type(value).__name__}")
+
+
+def _check_rule_value(name, value):
+    """density= or threshold= of one network: one number. A sweep is
+    study()'s."""
+    if value is None:
+        return
+    if isinstance(value, str) and any(c in value for c in ",:"):
+        raise ValueError(f"{name}={value!r} is a sweep: ratios() takes one value; "
+                         f"smallworld.study(graphs, {name}={value!r}) sweeps")
+    if isinstance(value, (list, tuple, _np.ndarray)):
+        raise TypeError(f"{name} takes one number in ratios(); smallworld.study(graphs, {name}=[...]) sweeps")
+    if isinstance(value, (bool, _np.bool_)) or not isinstance(value, (int, float, _np.integer, _np.floating)):
+        raise TypeError(f"{name} must be a number, not {type(value).__name__}")
 
 
 def _fresh_seed():
@@ -134,11 +158,15 @@ class Ratios:
     """One network's numbers, as attributes and as_dict(): the command
     line's table columns (nodes, edges, density, clustering, path_length,
     the references' means, SDs and standard errors, gamma, lambda, sigma,
-    omega, swi, swp, delta_c, delta_l, swaps made, accepted share, status)."""
+    omega, swi, swp, delta_c, delta_l, swaps made, accepted share, status).
+    lambda, a word Python keeps for itself, is the attribute lambda_."""
 
     def __init__(self, values):
         self._values = dict(values)
         self.__dict__.update(self._values)
+        # r.lambda is a syntax error in Python: the attribute is lambda_,
+        # the as_dict() key and the table's column stay "lambda".
+        self.lambda_ = self._values.get("lambda")
 
     def as_dict(self):
         return dict(self._values)
@@ -149,14 +177,14 @@ class Ratios:
                 f"status={self._values['status']!r})")
 
 
-def _progress_bar(total, enabled):
+def _progress_bar(total, enabled, unit="reference"):
     if not enabled:
         return None, None
     try:
         from tqdm.auto import tqdm
     except ImportError:
         return None, None
-    bar = tqdm(total=total, unit="reference")
+    bar = tqdm(total=total, unit=unit)
 
     def update(done, _total):
         bar.update(done - bar.n)
@@ -164,7 +192,7 @@ def _progress_bar(total, enabled):
     return bar, update
 
 
-def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lattice_references=0,
+def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", lattice_references=0,
            lattice_swaps=5, lattice_order="random", largest_component=False, density=None, threshold=None,
            absolute=False, density_ties="column", weighted=False, length="inverse", swp=False, jobs=None,
            progress=False):
@@ -172,10 +200,11 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
 
     references random references, each made by swaps x m double-edge swaps
     made (not tried; at most 1000 trials a swap), kept connected; C the mean
-    local clustering ("average") or the transitivity; lattice_references
-    lattices made by swaps that bring edges nearer the diagonal of a ring
-    ("random": a ring drawn for each lattice; "given": the graph's node
-    order). seed=None draws a fresh seed; an int gives the same numbers as
+    local clustering ("local"; networkx's word "average" is taken too) or the
+    transitivity ("transitivity"); lattice_references lattices made by swaps
+    that bring edges nearer the diagonal of a ring (lattice_order="random": a
+    ring drawn for each lattice; "file": the graph's node order, as a file
+    lists its nodes; "given" is taken too). seed=None draws a fresh seed; an int gives the same numbers as
     the program with --seed. jobs threads (None: every core). progress=True
     shows a bar (tqdm) for long calls. Ctrl+C stops the call within about a
     second with KeyboardInterrupt. A network the program refuses raises
@@ -193,6 +222,14 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="average", lat
         _check_whole("seed", seed)
     if jobs is not None:
         _check_whole("jobs", jobs)
+    for name, value in (("largest_component", largest_component), ("absolute", absolute),
+                        ("weighted", weighted), ("swp", swp), ("progress", progress)):
+        _check_flag(name, value)
+    for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("length", length),
+                        ("density_ties", density_ties)):
+        _check_word(name, value)
+    _check_rule_value("density", density)
+    _check_rule_value("threshold", threshold)
     if density_ties not in _smallworld.DENSITY_TIES:
         raise ValueError(f"density_ties is one of {', '.join(map(repr, _smallworld.DENSITY_TIES))}, "
                          f"not {density_ties!r}")
@@ -251,11 +288,14 @@ def omega(G, niter=5, nrand=10, seed=None):
     farther from the ring's diagonal than the old, and each lattice makes
     its swaps; networkx's lattice_reference tests other pairs and gives up
     early, so its lattices are less ordered and its omega lower."""
-    return ratios(G, references=nrand, swaps=2 * niter, seed=seed, clustering="average", lattice_references=nrand,
-                  lattice_swaps=niter, lattice_order="given").omega
+    return ratios(G, references=nrand, swaps=2 * niter, seed=seed, clustering="local", lattice_references=nrand,
+                  lattice_swaps=niter, lattice_order="file").omega
 
 
 def _networks(graphs):
+    """(name, graph) pairs: a dict's keys; a list's places 0, 1, ...; a 3-D
+    array's slices 00, 01, ..., padded with zeros to one width as the
+    program names a stack's slices (cohort_00, cohort_01, ...)."""
     if isinstance(graphs, dict):
         return list(graphs.items())
     array = _np.asarray(graphs) if not isinstance(graphs, (list, tuple)) else None
@@ -265,63 +305,236 @@ def _networks(graphs):
     return [(str(k), g) for k, g in enumerate(graphs)]
 
 
-def study(graphs, *, density=None, threshold=None, keep_going=True, **settings):
-    """Many networks: a list, a dict of name -> graph, or a 3-D array of
-    subjects x n x n (named 0, 1, ... as the program names a .npy stack's
-    slices). density or threshold may be a sweep: a list of values, or
-    "start:stop:step" / "a,b,c" as the program reads them. Returns a pandas
-    DataFrame with the program's table columns (a list of dicts without
-    pandas); a refused network gets its reason as status (keep_going=False
-    raises instead). Other settings as ratios()."""
-    rule = "density" if density is not None else "threshold" if threshold is not None else None
-    asked = density if density is not None else threshold
-    values = _sweep_values(asked, rule == "density") if asked is not None else [None]
-    sweep = asked is not None and (not isinstance(asked, (int, float)) and (
-        isinstance(asked, (list, tuple, _np.ndarray)) or any(c in str(asked) for c in ",:")))
-    rows = []
-    for name, graph in _networks(graphs):
-        for value in values:
-            row = {"network": name}
-            if sweep:
-                row["sweep_value"] = value
-            try:
-                kwargs = dict(settings)
-                if rule is not None:
-                    kwargs[rule] = value
-                row.update(ratios(graph, **kwargs).as_dict())
-            except ValueError as refused:
-                if not keep_going:
-                    raise
-                row["status"] = str(refused)
-            rows.append(row)
+def _is_sweep(asked):
+    return isinstance(asked, (list, tuple, _np.ndarray)) or (isinstance(asked, str) and any(c in asked for c in ",:"))
+
+
+def _frame(rows, columns):
+    """The rows as a pandas DataFrame (a list of dicts without pandas):
+    numbers as floats, empty cells NaN, statuses and texts as strings."""
     try:
         import pandas
     except ImportError:
         return rows
-    return pandas.DataFrame(rows)
+    frame = pandas.DataFrame(rows, columns=columns)
+    for name in frame.columns:
+        if frame[name].map(lambda v: isinstance(v, str)).any():
+            frame[name] = frame[name].where(frame[name].notna(), "").astype(str)
+        else:
+            frame[name] = frame[name].astype(float)
+    return frame
 
 
-def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), ax=None):
-    """sigma, omega, gamma and lambda against the sweep's values, the mean
-    over networks with the mean of the references' standard errors as a band
-    (matplotlib). Returns the figure."""
-    import matplotlib.pyplot as plt
+def study(graphs, *, density=None, threshold=None, keep_going=True, progress=False, **settings):
+    """Many networks: a list, a dict of name -> graph, or a 3-D array of
+    subjects x n x n (named 00, 01, ... as the program names a .npy stack's
+    slices, padded to one width). density or threshold may be a sweep: a
+    list of values, or "start:stop:step" / "a,b,c" as the program reads
+    them. Returns a pandas DataFrame with the program's table columns (a
+    list of dicts without pandas): numbers as floats, empty cells NaN,
+    statuses strings; edge_rule says which rule sweep_value belongs to
+    ("density 0.1:0.3:0.1 column"), as in the program's table. A refused
+    network gets its reason as status (keep_going=False raises instead).
+    progress=True shows one bar (tqdm) for the whole study. Other settings
+    as ratios()."""
+    _check_flag("keep_going", keep_going)
+    _check_flag("progress", progress)
+    if density is not None and threshold is not None:
+        raise ValueError("density and threshold both say which weights are edges: give one")
+    rule = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
+    asked = density if density is not None else threshold
+    sweep = asked is not None and _is_sweep(asked)
+    if asked is not None and not sweep:
+        _check_rule_value(rule, asked)
+    values = _sweep_values(asked, rule == "density") if sweep else [asked]
+    if sweep:
+        given = asked if isinstance(asked, str) else ",".join(repr(float(v)) for v in asked)
+    else:
+        given = float(asked) if asked is not None else ""
+    edge_rule = _smallworld.edge_rule_text(rule, given, bool(settings.get("absolute", False)),
+                                           settings.get("density_ties", "column"))
+    networks = _networks(graphs)
+    bar, _ = _progress_bar(len(networks) * len(values), progress, "network")
+    rows = []
+    try:
+        for name, graph in networks:
+            for value in values:
+                row = {"network": name}
+                if sweep:
+                    row["sweep_value"] = value
+                try:
+                    kwargs = dict(settings)
+                    if rule != "nonzero":
+                        kwargs[rule] = value
+                    row.update(ratios(graph, **kwargs).as_dict())
+                except ValueError as refused:
+                    if not keep_going:
+                        raise
+                    row["status"] = str(refused)
+                row["edge_rule"] = edge_rule
+                rows.append(row)
+                if bar is not None:
+                    bar.update(1)
+    finally:
+        if bar is not None:
+            bar.close()
+    # The program's columns in its order, those a file's reading or a shard
+    # fills (which no row here has) left out; the module's own after them.
+    present = {k for row in rows for k in row}
+    columns = ["network"] + (["sweep_value"] if sweep else []) + [
+        c for c in _smallworld.COLUMNS if c in present and c not in ("network", "sweep_value")]
+    columns += [k for row in rows for k in row if k not in columns]
+    return _frame(rows, list(dict.fromkeys(columns)))
+
+
+_AUC_MEASURES = ("sigma", "gamma", "lambda", "omega", "clustering", "path_length", "swp")
+
+
+def auc(table):
+    """The area under each measure's curve over a sweep, a row per network,
+    as smallworld-ratios --auc writes it: the trapezoid rule in the sweep's
+    own units through the program's own code, NaN where any point of the
+    curve is missing or not finite; points, the rows of the network; status
+    ok or the first value's status that was not ("density not reached at
+    0.3"); reduced_points, the points whose network lost nodes outside its
+    largest component. table: study()'s, or the program's table read with
+    pandas.read_csv(path, sep="\t")."""
+    rows = table.to_dict("records") if hasattr(table, "to_dict") else list(table)
+    keys = ["directory", "network"] if rows and "directory" in rows[0] else ["network"]
+    groups = {}
+    for row in rows:
+        groups.setdefault(tuple(row[k] for k in keys), []).append(row)
+    out = []
+    for key, group in groups.items():
+        group = sorted(group, key=lambda r: float(r["sweep_value"]))
+        values = [float(r["sweep_value"]) for r in group]
+        entry = dict(zip(keys, key))
+        rule = str(group[0].get("edge_rule", ""))
+        entry["values"] = rule.split(" ")[1] if " " in rule else ""
+        entry["points"] = len(group)
+        for measure in _AUC_MEASURES:
+            curve = [_number(r.get(measure)) for r in group]
+            entry["auc_" + measure] = _smallworld.area_under(values, curve)
+        entry["status"] = "ok"
+        for r, value in zip(group, values):
+            if r["status"] != "ok":
+                entry["status"] = f"{r['status']} at {value!r}"
+                break
+        entry["reduced_points"] = sum(1 for r in group if _number(r.get("dropped_nodes")) > 0)
+        out.append(entry)
+    columns = keys + ["values", "points"] + ["auc_" + m for m in _AUC_MEASURES] + ["status", "reduced_points"]
+    return _frame(out, columns)
+
+
+def _number(value):
+    try:
+        return float(value)
+    except (TypeError, ValueError):
+        return float("nan")
+
+
+def long_form(table):
+    """The table in tidy long form, a row per network, value and measure:
+    network (and directory, sweep_value where the table has them), measure,
+    value, se (the references' standard error of gamma, lambda and sigma;
+    NaN for the others) and status (the measure family's: sigma_status for
+    gamma, lambda and sigma, omega_status, swi_status, swp_status; the
+    network's status for C and L), ready for groupby."""
     import pandas
     frame = pandas.DataFrame(table)
+    keys = [k for k in ("directory", "network", "sweep_value") if k in frame]
+    family = {"sigma": "sigma_status", "gamma": "sigma_status", "lambda": "sigma_status",
+              "omega": "omega_status", "swi": "swi_status", "swp": "swp_status"}
+    parts = []
+    for measure in ("sigma", "gamma", "lambda", "omega", "swi", "swp", "clustering", "path_length"):
+        if measure not in frame:
+            continue
+        part = frame[keys].copy()
+        part["measure"] = measure
+        part["value"] = frame[measure].astype(float)
+        part["se"] = frame[measure + "_se"].astype(float) if measure + "_se" in frame else float("nan")
+        part["status"] = frame[family.get(measure, "status")] if family.get(measure, "status") in frame else ""
+        parts.append(part)
+    return pandas.concat(parts, ignore_index=True)
+
+
+_LABELS = {
+    "sigma": ("sigma", "\u03c3 = \u03b3 / \u03bb (unitless)", 1.0, "\u03c3 = 1: as random"),
+    "omega": ("omega", "\u03c9 = L_rand / L \u2212 C / C_latt (unitless)", 0.0, "\u03c9 = 0: balanced"),
+    "gamma": ("gamma", "\u03b3 = C / C_rand (unitless)", 1.0, "\u03b3 = 1: as random"),
+    "lambda": ("lambda", "\u03bb = L / L_rand (unitless)", 1.0, "\u03bb = 1: as random"),
+    "swi": ("SWI", "SWI (0 to 1)", None, None),
+    "swp": ("SWP", "SWP (0 to 1)", None, None),
+}
+_FAMILY = {"sigma": "sigma_status", "gamma": "sigma_status", "lambda": "sigma_status", "omega": "omega_status",
+           "swi": "swi_status", "swp": "swp_status"}
+
+
+def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), band="sd"):
+    """A figure of a sweep, a panel per measure: the mean across networks at
+    each value with a between-network band (band="sd": mean +/- one standard
+    deviation; "ci95": the mean's 95 % confidence interval, t-based), the
+    mean of the references' standard errors as error bars where the table
+    has them (gamma, lambda, sigma), n networks above each point, and the
+    measure's reference line (sigma, gamma, lambda = 1; omega = 0). Rows
+    whose network or measure is not ok (refused, capped, not finite,
+    density not reached) or whose network was reduced to its largest component are left
+    out, and counted in the legend. Returns the matplotlib figure."""
+    import matplotlib.pyplot as plt
+    import pandas
+    if band not in ("sd", "ci95"):
+        raise ValueError(f"band is one of 'sd', 'ci95', not {band!r}")
+    frame = pandas.DataFrame(table)
+    if "sweep_value" not in frame:
+        raise ValueError("not a sweep: the table has no sweep_value (study(..., density=\"0.05:0.3:0.05\"))")
     shown = [m for m in measures if m in frame and frame[m].notna().any()]
-    if ax is None:
-        figure, axes = plt.subplots(1, len(shown), figsize=(3.2 * len(shown), 3), squeeze=False)
-        axes = axes[0]
-    else:
-        figure, axes = ax.figure, [ax] * len(shown)
-    grouped = frame.groupby("sweep_value")
-    for axis, measure in zip(axes, shown):
-        mean = grouped[measure].mean()
-        axis.plot(mean.index, mean.values, marker="o", label=measure)
-        if measure + "_se" in frame:
-            se = grouped[measure + "_se"].mean()
-            axis.fill_between(mean.index, mean - se, mean + se, alpha=0.3)
-        axis.set_xlabel("density" if frame["sweep_value"].max() <= 1 else "threshold")
-        axis.set_title(measure)
+    if not shown:
+        raise ValueError(f"none of {', '.join(measures)} has a value in the table")
+    rule = str(frame["edge_rule"].iloc[0]).split(" ")[0] if "edge_rule" in frame else ""
+    xlabel = {"density": "density (share of possible edges kept)",
+              "threshold": "threshold (weight above which a pair is an edge)"}.get(rule, "sweep value")
+    figure, axes = plt.subplots(1, len(shown), figsize=(3.6 * len(shown), 3.4), squeeze=False)
+    for axis, measure in zip(axes[0], shown):
+        name, ylabel, reference, reference_label = _LABELS.get(measure, (measure, measure, None, None))
+        status = frame[_FAMILY.get(measure, "status")] if _FAMILY.get(measure, "status") in frame else frame["status"]
+        reduced = frame["dropped_nodes"].fillna(0) > 0 if "dropped_nodes" in frame else False
+        kept = frame[(frame["status"] == "ok") & (status == "ok") & ~reduced]
+        left_out = len(frame) - len(kept)
+        grouped = kept.groupby("sweep_value")[measure]
+        mean, spread, count = grouped.mean(), grouped.std(ddof=1), grouped.count()
+        if band == "ci95":
+            from math import sqrt
+            spread = pandas.Series([_t95(n - 1) * sd / sqrt(n) if n > 1 else float("nan")
+                                    for sd, n in zip(spread, count)], index=spread.index)
+        line, = axis.plot(mean.index, mean.values, marker="o", color="C0", label="mean across networks")
+        axis.fill_between(mean.index, mean - spread, mean + spread, color="C0", alpha=0.25,
+                          label="\u00b1 SD across networks" if band == "sd" else "95 % CI of the mean")
+        if measure + "_se" in kept:
+            se = kept.groupby("sweep_value")[measure + "_se"].mean()
+            axis.errorbar(mean.index, mean.values, yerr=se.values, fmt="none", ecolor="C1", capsize=3,
+                          label="mean SE of the references")
+        if reference is not None:
+            axis.axhline(reference, color="grey", linestyle="--", linewidth=1, label=reference_label)
+        for x, y, n in zip(mean.index, mean.values, count.values):
+            axis.annotate(f"n={n}", (x, y), textcoords="offset points", xytext=(0, 7), ha="center", fontsize=7)
+        axis.plot([], [], " ", label=f"{left_out} rows left out (not ok or reduced)")
+        axis.set_title(name)
+        axis.set_xlabel(xlabel)
+        axis.set_ylabel(ylabel)
+        axis.legend(fontsize=6, loc="best")
     figure.tight_layout()
     return figure
+
+
+def _t95(df):
+    """The two-sided 95 % quantile of Student's t with df degrees of freedom."""
+    table = {1: 12.706, 2: 4.303, 3: 3.182, 4: 2.776, 5: 2.571, 6: 2.447, 7: 2.365, 8: 2.306, 9: 2.262,
+             10: 2.228, 15: 2.131, 20: 2.086, 30: 2.042, 60: 2.000, 120: 1.980}
+    if df in table:
+        return table[df]
+    try:
+        from scipy.stats import t
+        return float(t.ppf(0.975, df))
+    except ImportError:
+        below = max(k for k in table if k < df) if df > 1 else 1
+        return table[below] if df < 120 else 1.960

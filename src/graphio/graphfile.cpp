@@ -416,4 +416,12 @@ GraphRead parseGraph(std::string_view bytes, GraphFormat format, const EdgeRule&
                      [size = std::uint64_t{bytes.size()}] { return std::optional<std::uint64_t>(size); });
 }
 
+std::string edgeRuleText(const EdgeRule& rule, const std::string& valueText) {
+    std::string text = rule.kind == EdgeRule::Kind::NonZero     ? "nonzero"
+                       : rule.kind == EdgeRule::Kind::Threshold ? "threshold " + valueText
+                                                                : "density " + valueText +
+                                                                      (rule.rowOrderTies ? " row" : " column");
+    return rule.absolute ? text + " absolute" : text;
+}
+
 }  // namespace smallworld::graphio

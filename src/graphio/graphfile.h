@@ -46,6 +46,11 @@ struct EdgeRule {
     bool candidatesOnly = false;
 };
 
+// The rule as the study table's edge_rule column spells it: "nonzero",
+// "threshold 0.5", "density 0.1:0.3:0.1 column", then " absolute" where
+// |w| is ruled; valueText the value (or the sweep) as given.
+std::string edgeRuleText(const EdgeRule& rule, const std::string& valueText);
+
 // The names of the reading's choices, as every front end takes them.
 template <typename T>
 using ReadName = engine::Named<T>;

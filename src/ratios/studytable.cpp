@@ -20,13 +20,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
     // The settings that decide the numbers, for merges to check.
     const graphio::EdgeRule& rule = study.read.rule;
     const std::string ruleValue = study.sweep.values.empty() ? shortestNumber(rule.value) : study.sweep.asGiven;
-    std::string edgeRule = rule.kind == graphio::EdgeRule::Kind::NonZero     ? "nonzero"
-                           : rule.kind == graphio::EdgeRule::Kind::Threshold ? "threshold " + ruleValue
-                                                                             : "density " + ruleValue +
-                                                                                   (rule.rowOrderTies ? " row" : " column");
-    if (rule.absolute) {
-        edgeRule += " absolute";
-    }
+    const std::string edgeRule = graphio::edgeRuleText(rule, ruleValue);
     const bool sharded = study.shard.count > 1;
     for (std::size_t k = 0; k < jobs.size(); ++k) {
         const Outcome& o = outcomes[k];
