@@ -66,6 +66,20 @@ def _check_rule_value(name, value):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}")
 
 
+def _check_reading(density, threshold, absolute, density_ties, weighted):
+    """The keywords that say how a graph's weights become edges."""
+    _check_rule_value("density", density)
+    _check_rule_value("threshold", threshold)
+    if density is not None and threshold is not None:
+        raise ValueError("density and threshold both say which weights are edges: give one")
+    _check_flag("absolute", absolute)
+    _check_flag("weighted", weighted)
+    _check_word("density_ties", density_ties)
+    if density_ties not in _smallworld.DENSITY_TIES:
+        raise ValueError(f"density_ties is one of {', '.join(map(repr, _smallworld.DENSITY_TIES))}, "
+                         f"not {density_ties!r}")
+
+
 def _fresh_seed():
     return int.from_bytes(_os.urandom(8), "little") >> 1
 
@@ -118,8 +132,7 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
     weigh each edge alike, within a few units in the last place (the upper
     triangle's weight is used), as the program asks.
     """
-    if density is not None and threshold is not None:
-        raise ValueError("density and threshold both say which weights are edges: give one")
+    _check_reading(density, threshold, absolute, density_ties, weighted)
     kind = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
     value = float(density if density is not None else threshold if threshold is not None else 0.0)
     module = type(graph).__module__.split(".")[0]
@@ -222,17 +235,11 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         _check_whole("seed", seed)
     if jobs is not None:
         _check_whole("jobs", jobs)
-    for name, value in (("largest_component", largest_component), ("absolute", absolute),
-                        ("weighted", weighted), ("swp", swp), ("progress", progress)):
+    for name, value in (("largest_component", largest_component), ("swp", swp), ("progress", progress)):
         _check_flag(name, value)
-    for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("length", length),
-                        ("density_ties", density_ties)):
+    for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("length", length)):
         _check_word(name, value)
-    _check_rule_value("density", density)
-    _check_rule_value("threshold", threshold)
-    if density_ties not in _smallworld.DENSITY_TIES:
-        raise ValueError(f"density_ties is one of {', '.join(map(repr, _smallworld.DENSITY_TIES))}, "
-                         f"not {density_ties!r}")
+    _check_reading(density, threshold, absolute, density_ties, weighted)
     if weighted and clustering == "transitivity":
         raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
     nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
