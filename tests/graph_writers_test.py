@@ -58,6 +58,14 @@ def write_matrices(d):
     pd.DataFrame(A).to_csv(f"{d}/pandas_to_csv_graph.txt")
     pd.DataFrame(A).to_csv(f"{d}/pandas_no_header_graph.txt", header=False)
     pd.DataFrame(A).to_csv(f"{d}/pandas_no_index_graph.txt", index=False)  # the most common export
+    # A NaN diagonal (nilearn's, a correlation's masked self-pairs) written
+    # as empty cells: the last row's line ends with its comma.
+    nan_diagonal = A.copy()
+    np.fill_diagonal(nan_diagonal, np.nan)
+    pd.DataFrame(nan_diagonal).to_csv(f"{d}/pandas_nan_diagonal_graph.txt")
+    pd.DataFrame(nan_diagonal).to_csv(f"{d}/pandas_nan_diagonal_no_index_graph.txt", index=False)
+    # Excel's "CSV UTF-8": a byte-order mark, CR LF.
+    pd.DataFrame(A).to_csv(f"{d}/excel_csv_utf8_graph.txt", encoding="utf-8-sig", lineterminator="\r\n")
     pd.DataFrame(A, index=NAMES, columns=NAMES).to_csv(f"{d}/pandas_atlas_tsv_graph.txt", sep="\t")
     pd.DataFrame(A, index=NAMES, columns=NAMES).to_csv(f"{d}/pandas_atlas_csv_graph.txt")
     np.savetxt(f"{d}/plain.csv", A, delimiter=",", fmt="%d")
@@ -150,6 +158,18 @@ def main():
             scipy.io.savemat(f"{unfit}/cube_graph.mat", {"T": np.ones((3, 34, 34))})
             scipy.io.savemat(f"{unfit}/cell_graph.mat", {"C": np.array([A, A], dtype=object)})
             scipy.io.savemat(f"{unfit}/struct_graph.mat", {"R": {"weights": A}})
+            # Every numeric class keeps its sign: -1 where the club has no
+            # edge, so that above 0.5 the club is read (unsigned, -1 would
+            # be an edge). A NaN is named by its row and column, not
+            # transposed (MATLAB keeps a matrix column by column).
+            signs = os.path.join(root, "signs")
+            os.makedirs(signs)
+            for dtype in ("int8", "int16", "int32", "int64", "float32", "float64"):
+                scipy.io.savemat(f"{signs}/{dtype}_graph.mat", {"W": (2 * A - 1).astype(dtype)})
+            m += check_all_karate(signs, "--suffix", "_graph.mat", "--threshold", "0.5")
+            nan = A.copy()
+            nan[0, 2] = np.nan
+            scipy.io.savemat(f"{unfit}/nan_graph.mat", {"W": nan})
             # MATLAB's version 4 format, read as one; cut, refused.
             scipy.io.savemat(f"{several}/version4_graph.mat", {"CIJ": A}, format="4")
             m += check_all_karate(several, "--suffix", "4_graph.mat")
@@ -182,7 +202,8 @@ def main():
                                   "cube": "T: an array of 3 x 34 x 34, not a square matrix",
                                   "cell": "C: a cell array", "struct": "R: a struct",
                                   "cut0": "the file ends inside variable 1", "cut1": "the file ends inside variable 1",
-                                  "cut4": "the file ends inside variable 1", "huge0": damaged, "huge1": damaged},
+                                  "cut4": "the file ends inside variable 1", "huge0": damaged, "huge1": damaged,
+                                  "nan": "variable W, row 1, column 3: a NaN weight"},
                           "--suffix", "_graph.mat")
         lists = os.path.join(root, "edges")
         os.makedirs(lists)

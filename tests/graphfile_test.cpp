@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace smallworld::engine;
 using namespace smallworld::graphio;
@@ -50,6 +52,15 @@ TEST(GraphFile, MatricesAsEachWriterWritesThem) {
         {"decimal commas between blanks", "0 1 0,5 0\n1 0 1 0\n0,5 1 0 1\n0 0 1 0\n"},
         {"CR line ends alone (old Mac)", "0 1 1 0\r1 0 1 0\r1 1 0 1\r0 0 1 0\r"},
         {"a trailing separator on each line", "0,1,1,0,\n1,0,1,0,\n1,1,0,1,\n0,0,1,0,\n"},
+        // pandas writes a NaN as an empty cell: on the last row's diagonal
+        // the line ends with its separator.
+        {"pandas to_csv, a NaN diagonal", ",0,1,2,3\n0,,1.0,1.0,0.0\n1,1.0,,1.0,0.0\n2,1.0,1.0,,1.0\n3,0.0,0.0,1.0,\n"},
+        {"pandas to_csv(index=False), NaN in the last cell", "0,1,2,3\n0.0,1.0,1.0,0.0\n1.0,0.0,1.0,0.0\n"
+                                                             "1.0,1.0,0.0,1.0\n0.0,0.0,1.0,\n"},
+        {"pandas to_csv(index=False), NaN in the first cell", "0,1,2,3\n,1.0,1.0,0.0\n1.0,0.0,1.0,0.0\n"
+                                                              "1.0,1.0,0.0,1.0\n0.0,0.0,1.0,0.0\n"},
+        {"csv.writer: labels quoted, with doubled quotes inside",
+         "\"\",\"a \"\"x\"\"\",b,c,d\n\"a \"\"x\"\"\",0,1,1,0\nb,1,0,1,0\nc,1,1,0,1\nd,0,0,1,0\n"},
         {"UTF-16 with its byte-order mark",
          [] {
              std::string text = "\xFF\xFE";
@@ -195,6 +206,86 @@ TEST(GraphFile, NumpyArrays) {
          "a zip archive, such as numpy's .npz (np.savez): np.save writes one array to a .npy file"},
     };
     for (const auto& [bytes, reason] : extents) {
+        EXPECT_EQ(parseGraph(bytes, GraphFormat::Matrix, {}).reason, reason);
+    }
+}
+
+// np.save's bytes of a 4 x 4 matrix given row by row: its element type,
+// order (Fortran's: column by column) and header version.
+std::string npyBytes(const std::string& descr, bool fortran, const std::vector<double>& rows, int version = 1,
+                     const std::string& shape = "(4, 4)") {
+    std::string header = "{'descr': '" + descr + "', 'fortran_order': " + (fortran ? "True" : "False") +
+                         ", 'shape': " + shape + ", }";
+    const std::size_t prefix = version == 1 ? 10 : 12;
+    header.resize((prefix + header.size() + 1 + 63) / 64 * 64 - prefix - 1, ' ');
+    header += '\n';
+    std::string bytes = std::string("\x93NUMPY", 6) + static_cast<char>(version) + '\0';
+    for (std::size_t b = 0; b < prefix - 8; ++b) {
+        bytes += static_cast<char>(header.size() >> (8 * b) & 0xFF);
+    }
+    bytes += header;
+    const bool big = descr[0] == '>';
+    const std::size_t size = static_cast<std::size_t>(descr[2] - '0');
+    const std::size_t n = 4;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::size_t at = fortran ? (k % n) * n + k / n : k;  // column by column
+        unsigned char item[8] = {};
+        if (descr[1] == 'f' && size == 8) {
+            std::memcpy(item, &rows[at], 8);
+        } else if (descr[1] == 'f') {
+            const auto value = static_cast<float>(rows[at]);
+            std::memcpy(item, &value, 4);
+        } else {
+            const auto value = static_cast<std::int64_t>(rows[at]);  // two's complement, low bytes first
+            for (std::size_t b = 0; b < 8; ++b) {
+                item[b] = static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * b) & 0xFF);
+            }
+        }
+        for (std::size_t b = 0; b < size; ++b) {
+            bytes += static_cast<char>(item[big ? size - 1 - b : b]);
+        }
+    }
+    return bytes;
+}
+
+// Signed elements keep their sign in every width and byte order, a Fortran
+// array is read column by column (a message names the cell as numpy does,
+// not transposed), headers of versions 2 and 3 are read, and empty shapes
+// are refused with their shape.
+TEST(GraphFile, NumpyLayoutsSignsAndVersions) {
+    // -1 where a pair is no edge above 0.5; read as unsigned it would be.
+    const std::vector<double> signedRows = {0, 1, 1, -1, 1, 0, 1, -1, 1, 1, 0, 1, -1, -1, 1, 0};
+    const std::vector<Edge> expected = {{0, 1}, {0, 2}, {1, 2}, {2, 3}};
+    const EdgeRule above{EdgeRule::Kind::Threshold, 0.5, false};
+    for (const std::string descr : {"|i1", "<i2", ">i2", "<i4", ">i4", "<i8", ">i8", "<f4", ">f8"}) {
+        for (const bool fortran : {false, true}) {
+            const GraphRead read = parseGraph(npyBytes(descr, fortran, signedRows), GraphFormat::Matrix, above);
+            ASSERT_TRUE(read.ok) << descr << ": " << read.reason;
+            EXPECT_EQ(read.graph.edges, expected) << descr << (fortran ? " fortran" : "");
+        }
+    }
+    std::vector<double> withNan = {0, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0};
+    withNan[2] = std::nan("");  // row 0, column 2 only
+    for (const bool fortran : {false, true}) {
+        EXPECT_EQ(parseGraph(npyBytes("<f8", fortran, withNan), GraphFormat::Matrix, {}).reason,
+                  ".npy: row 1, column 3: a NaN weight")
+            << (fortran ? "fortran" : "C");
+    }
+    for (const int version : {2, 3}) {
+        const GraphRead read = parseGraph(npyBytes("<i8", false, signedRows, version), GraphFormat::Matrix, above);
+        ASSERT_TRUE(read.ok) << version << ": " << read.reason;
+        EXPECT_EQ(read.graph.edges, expected);
+    }
+    const std::pair<std::string, std::string> refused[] = {
+        {npyBytes("<f8", false, {}, 1, "(0, 0)"), ".npy: a matrix of 0 nodes"},
+        {npyBytes("<f8", false, {}, 1, "(0,)"),
+         ".npy: an array of shape (0,), not a square matrix (n, n) or a stack of them (subjects, n, n)"},
+        {npyBytes("<f8", false, {}, 1, "(0, 4, 4)"),
+         ".npy: an array of shape (0, 4, 4), not a square matrix (n, n) or a stack of them (subjects, n, n)"},
+        {npyBytes("<f8", true, withNan, 1, "(1, 4, 4)"),
+         ".npy: a stack of matrices in Fortran order (np.save(np.ascontiguousarray(a)) writes it in C order)"},
+    };
+    for (const auto& [bytes, reason] : refused) {
         EXPECT_EQ(parseGraph(bytes, GraphFormat::Matrix, {}).reason, reason);
     }
 }

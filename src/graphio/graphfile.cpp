@@ -161,14 +161,23 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
                     seenHeader = true;
                     return true;
                 }
-                if (line.fields.size() != rows + skip) {
+                // A last cell left empty ("...,1.0," where pandas wrote a NaN
+                // on the last row's diagonal) is an empty field, ruled as any.
+                std::vector<std::string_view> withEmptyLast;
+                const std::vector<std::string_view>* fields = &line.fields;
+                if (line.fields.size() + 1 == rows + skip && line.endsWithSeparator) {
+                    withEmptyLast = line.fields;
+                    withEmptyLast.emplace_back();
+                    fields = &withEmptyLast;
+                }
+                if (fields->size() != rows + skip) {
                     problem = where(line.number, std::min(line.fields.size(), rows + skip) + 1) + "a ragged row: " +
                               std::to_string(line.fields.size()) + " values where " + std::to_string(rows + skip) +
                               " are due";
                     return false;
                 }
                 for (std::uint32_t j = 0; j < nodes; ++j) {
-                    const std::string_view field = line.fields[j + skip];
+                    const std::string_view field = (*fields)[j + skip];
                     FieldNumber number = fieldNumber(field, decimalComma);
                     if (!number.ok && row == j) {
                         number = {true, std::nan(""), nullptr};  // the diagonal is ignored

@@ -165,10 +165,14 @@ struct LineSplitter {
             }
             current.number = number;
             current.fields.clear();
+            current.endsWithSeparator = false;
             if (delimiter == Delimiter::Whitespace) {
                 splitWhitespace(line, current.fields);
             } else {
-                splitOn(separatorOf(delimiter), line, current.fields);
+                const char separator = separatorOf(delimiter);
+                const std::size_t last = line.find_last_not_of(separator == '\t' ? " " : " \t");
+                current.endsWithSeparator = last != std::string::npos && line[last] == separator;
+                splitOn(separator, line, current.fields);
             }
             stopped = !onLine(current);
         }

@@ -27,6 +27,10 @@ ReadPieces piecesOf(std::string_view bytes);
 struct TextLine {
     std::size_t number = 0;
     std::vector<std::string_view> fields;
+    // The line ends with its separator ("1,0,"): no field is made after it,
+    // though the writer may have meant an empty last cell (pandas writes a
+    // NaN so).
+    bool endsWithSeparator = false;
 };
 
 // The delimiter of a file whose first data line this is: a tab, else a
