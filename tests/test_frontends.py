@@ -84,7 +84,16 @@ SETTINGS = {
     "density": {"density": 1},
     "weighted": {"weighted": True, "largest_component": False},
     "largest": {"largest_component": True},
+    # At the rules' edges: a weight equal to the threshold (no edge), alone
+    # and in a sweep; a range whose stop is its start; -log w of w = 1.
+    "threshold at a weight": {"threshold": 0.9},
+    "threshold sweep at weights": {"threshold": "0.5,0.9"},
+    "density range of one value": {"density": "0.3:0.3:0.1"},
+    "neglog": {"weighted": True, "length": "neglog"},
 }
+# Each sweep's values, as the program's table names them.
+SWEEPS = {"threshold sweep": ["0.5", "0.6"], "threshold sweep at weights": ["0.5", "0.9"],
+          "density range of one value": ["0.3"]}
 CASES = [
     ("asymmetric_weights", asymmetric_weights(), ["binary", "threshold", "threshold sweep", "density", "weighted"]),
     ("asymmetric_edges", asymmetric_edges(), ["binary", "threshold", "weighted"]),
@@ -99,6 +108,9 @@ CASES = [
     ("too_few_edges", ring(10, 0.8), ["density"]),
     ("star", star(), ["binary"]),
     ("complete", np.ones((8, 8)) - np.eye(8), ["binary", "threshold", "density"]),
+    # Weights 1 and 0.9 exactly, and chords of 0.5 exactly.
+    ("weights_at_the_values", ring(12, 1.0, [(0, 6, 0.5), (3, 9, 0.5)]),
+     ["threshold at a weight", "threshold sweep at weights", "density range of one value", "neglog"]),
 ]
 COMMON = {"references": 4, "swaps": 3, "seed": 7}
 
@@ -110,7 +122,7 @@ def program_args(settings):
             args.append("--weighted")
         elif key == "largest_component" and value:
             args.append("--largest-component")
-        elif key in ("threshold", "density"):
+        elif key in ("threshold", "density", "length"):
             args += ["--" + key, str(value)]
     return args
 
@@ -146,8 +158,8 @@ def words(message, front_end):
 
 def module_row(matrix, setting, value):
     settings = dict(SETTINGS[setting])
-    if setting == "threshold sweep":
-        settings["threshold"] = value
+    if setting in SWEEPS:
+        settings["threshold" if "threshold" in settings else "density"] = float(value)
     try:
         return smallworld.ratios(matrix, **COMMON, **settings).as_dict()
     except ValueError as refused:
@@ -160,10 +172,10 @@ def test_every_front_end_agrees(setting):
     if not cases:
         pytest.skip("no case")
     rows = program_rows(setting, cases)
-    values = [0.5, 0.6] if setting == "threshold sweep" else [None]
+    values = SWEEPS.get(setting, [None])
     for name, matrix in cases:
         for value in values:
-            row = rows[(name, "" if value is None else f"{value}")]
+            row = rows[(name, "" if value is None else value)]
             module = module_row(matrix, setting, value)
             where = f"{name} at {setting} {value or ''}"
             if row["status"] != "ok" or module["status"] != "ok":
@@ -183,6 +195,23 @@ def test_the_table_names_each_fault_once():
     assert statuses["asymmetric_edges"].startswith("not symmetric")
     assert statuses["nan_weight"] == ".npy: row 1, column 5: a NaN weight"
     assert statuses["self_loops"] == "ok"
+
+
+def test_the_rules_edges_are_ruled_as_documented():
+    """A weight equal to a threshold is no edge, alone or in a sweep; a
+    range whose stop is its start is its one value; -log 1 is a length of 0."""
+    case = [(n, m) for n, m, _ in CASES if n == "weights_at_the_values"]
+    at = program_rows("threshold at a weight", case)[("weights_at_the_values", "")]
+    swept = program_rows("threshold sweep at weights", case)
+    assert at["edges"] == swept[("weights_at_the_values", "0.9")]["edges"] == "12"  # the ring's 1s alone
+    assert swept[("weights_at_the_values", "0.5")]["edges"] == "24"  # the chords of 0.5 are not above it
+    one = program_rows("density range of one value", case)
+    assert list(one) == [("weights_at_the_values", "0.3")] and one[("weights_at_the_values", "0.3")]["edges"] == "20"
+    neglog = program_rows("neglog", case)[("weights_at_the_values", "")]
+    # Every ring edge of weight 1 is a length of 0: taken (not refused as
+    # above 1), L = 0, and sigma's division by lambda = 0 said, not ok.
+    assert neglog["measures"] == "weighted neglog" and neglog["path_length"] == "0"
+    assert neglog["sigma"] == "inf" and neglog["status"] == neglog["sigma_status"] == "not finite"
 
 
 def test_repeated_edges_and_self_loops_of_an_edge_list():
