@@ -630,15 +630,13 @@ TEST(Ratios, ASweepIsEachValuesRunInOne) {
     // Opened once to list it, three times to check it and three to compute
     // it, whatever the number of values: an eighth open would fail.
     ToolSetup setup = toolSeparator() == '/' ? withFaults("open:EACCES:8:n_graph.txt") : ToolSetup{};
-    const ToolRun sweep = runTool({"--density", "0.3:0.5:0.1", "--references", "3", "--swp", "--table", "t.tsv", "--auc",
-                                   "a.tsv", "data"},
+    const ToolRun sweep = runTool({"--density", "0.3:0.5:0.1", "--references", "3", "--swp", "--lattice-references", "2",
+                                   "--table", "t.tsv", "--auc", "a.tsv", "data"},
                                   w.root.path.string(), setup);
     ASSERT_EQ(sweep.status, 0) << sweep.err;
     const std::vector<std::string> rows = tableRows(readFile(w.root.path / "t.tsv"));
     ASSERT_EQ(rows.size(), 3u);
     const char* values[] = {"0.3", "0.4", "0.5"};
-    std::vector<double> sigma;
-    std::vector<double> swp;
     for (int v = 0; v < 3; ++v) {
         SCOPED_TRACE(values[v]);
         EXPECT_EQ(field(rows[v], 1), "n");
@@ -653,16 +651,20 @@ TEST(Ratios, ASweepIsEachValuesRunInOne) {
         EXPECT_EQ(field(row, kGamma), field(rows[v], kGamma));
         EXPECT_EQ(field(row, kLambda), field(rows[v], kLambda));
         EXPECT_EQ(field(row, 3), field(rows[v], 3)) << "edges";
-        sigma.push_back(std::stod(field(rows[v], 13)));
-        swp.push_back(std::stod(field(rows[v], kSwp)));
     }
     const std::vector<std::string> auc = tableRows(readFile(w.root.path / "a.tsv"));
     ASSERT_EQ(auc.size(), 1u);
     EXPECT_EQ(auc[0].substr(0, auc[0].find('\t', auc[0].find('\t', auc[0].find('\t') + 1) + 1)),
               "data\tn\t0.3:0.5:0.1");
-    EXPECT_DOUBLE_EQ(std::stod(field(auc[0], 4)), 0.1 * (sigma[0] + sigma[1]) / 2 + 0.1 * (sigma[1] + sigma[2]) / 2);
-    EXPECT_DOUBLE_EQ(std::stod(field(auc[0], 10)), 0.1 * (swp[0] + swp[1]) / 2 + 0.1 * (swp[1] + swp[2]) / 2);
-    EXPECT_EQ(field(auc[0], 7), "") << "no omega without lattices";
+    // Each auc_ column is the trapezoid of its own measure's curve in the table.
+    const std::pair<int, int> curves[] = {{4, 13}, {5, kGamma}, {6, kLambda}, {7, kOmega}, {8, 5}, {9, 6}, {10, kSwp}};
+    for (const auto& [area, measure] : curves) {
+        double expected = 0;
+        for (int v = 0; v + 1 < 3; ++v) {
+            expected += 0.1 * (std::stod(field(rows[v], measure)) + std::stod(field(rows[v + 1], measure))) / 2;
+        }
+        EXPECT_DOUBLE_EQ(std::stod(field(auc[0], area)), expected) << "auc column " << area;
+    }
     EXPECT_EQ(field(auc[0], 11), "ok");
     EXPECT_EQ(w.run({"--auc", "a.tsv", "data"}).status, 1) << "--auc without a sweep";
 }
