@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace smallworld::ratios;
 
 namespace {
@@ -125,4 +129,55 @@ TEST(MergeTables, ShardsReadOrReducedOtherwiseAreRefused) {
     std::string merged;
     std::string reason;
     EXPECT_TRUE(mergeTables({kHeading + row("d", "a"), kHeading + row("d", "b")}, merged, reason)) << reason;
+}
+
+// Every setting that changes a row refuses a merge of tables that differ in
+// it, the measures (binary or weighted, and the length) among them.
+TEST(MergeTables, EverySettingOfARowIsCompared) {
+    const std::pair<const char*, const char*> others[] = {
+        {"references", "21"},          {"swaps_per_edge", "11"},      {"seed", "2"},
+        {"clustering_kind", "transitivity"}, {"edge_rule", "threshold 0.5"}, {"format", "edges"},
+        {"version", "0.9"},            {"lattice_references", "1"},   {"lattice_swaps_per_edge", "6"},
+        {"lattice_order", "file"},     {"measures", "weighted inverse"},
+    };
+    const std::vector<std::string> names = {"directory", "network", "gamma", "references", "swaps_per_edge", "seed",
+                                            "clustering_kind", "edge_rule", "format", "version",
+                                            "lattice_references", "lattice_swaps_per_edge", "lattice_order",
+                                            "measures", "status"};
+    const std::string first = row("d", "a");
+    for (const auto& [column, value] : others) {
+        // b's row with one field changed.
+        std::vector<std::string> fields;
+        const std::string base = row("d", "b");
+        for (std::size_t start = 0, tab; start < base.size(); start = tab + 1) {
+            tab = base.find_first_of("\t\n", start);
+            fields.push_back(base.substr(start, tab - start));
+        }
+        const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), column) - names.begin());
+        const std::string before = fields[at];
+        fields[at] = value;
+        std::string changed;
+        for (const std::string& f : fields) {
+            changed += (changed.empty() ? "" : "\t") + f;
+        }
+        std::string merged;
+        std::string reason;
+        EXPECT_FALSE(mergeTables({kHeading + first, kHeading + changed + "\n"}, merged, reason)) << column;
+        EXPECT_EQ(reason, "table 2: " + std::string(column) + " " + value + " where the first row has " + before +
+                              ": not shards of one run");
+    }
+}
+
+// A data directory given with a trailing separator is the same directory:
+// its networks fall in the same shards.
+TEST(Shards, ADirectoryWithATrailingSeparatorIsTheSameKey) {
+    for (const std::uint32_t count : {2u, 3u, 7u}) {
+        for (const char* network : {"sub-01", "sub-02", "a", "connectome"}) {
+            for (std::uint32_t index = 1; index <= count; ++index) {
+                const Shard shard{index, count};
+                EXPECT_EQ(inShard("data/", network, shard), inShard("data", network, shard)) << network;
+                EXPECT_EQ(inShard("data\\", network, shard), inShard("data", network, shard)) << network;
+            }
+        }
+    }
 }
