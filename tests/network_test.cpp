@@ -172,6 +172,43 @@ TEST(NetworkRatios, OmegaAndSwiAreTheirDefinitions) {
     }
 }
 
+// A network more clustered than any of its lattices (cliques of 6 in a
+// ring, each joined to the next by one edge) is its own C_latt; lattice k's
+// stream is its own, whatever the number of random references; and the
+// lattices' numbers under a random ring order are fixed (recorded), so that
+// a change to how a ring is drawn shows.
+TEST(NetworkRatios, LatticesAreRaisedApartAndFixed) {
+    std::vector<Edge> edges;
+    constexpr std::uint32_t kCliques = 6;
+    constexpr std::uint32_t kSize = 6;
+    for (std::uint32_t c = 0; c < kCliques; ++c) {
+        for (std::uint32_t i = 0; i < kSize; ++i) {
+            for (std::uint32_t j = i + 1; j < kSize; ++j) {
+                if (!(i == 0 && j == kSize - 1)) {  // the link to the next clique takes this degree
+                    edges.push_back({c * kSize + i, c * kSize + j});
+                }
+            }
+        }
+        const std::uint32_t next = (c + 1) % kCliques * kSize;
+        edges.push_back({std::min(c * kSize + kSize - 1, next), std::max(c * kSize + kSize - 1, next)});
+    }
+    const Graph caves = makeGraph(kCliques * kSize, edges);
+    ReferenceSettings settings;
+    settings.references = 3;
+    settings.latticeReferences = 3;
+    const Ratios r = computeRatios(caves, settings, [](std::size_t, std::size_t) {});
+    EXPECT_LT(r.clusteringLattMean + 3 * r.clusteringLattSd, r.clustering) << "every lattice less clustered";
+    EXPECT_EQ(r.clusteringLattMax, r.clustering);
+    EXPECT_EQ(r.omega, r.pathLengthRandMean / r.pathLength - 1.0);
+    settings.references = 7;
+    const Ratios more = computeRatios(caves, settings, [](std::size_t, std::size_t) {});
+    EXPECT_EQ(more.clusteringLattMean, r.clusteringLattMean);
+    EXPECT_EQ(more.pathLengthLattMean, r.pathLengthLattMean);
+    EXPECT_NE(more.clusteringRandMean, r.clusteringRandMean);
+    EXPECT_EQ(r.clusteringLattMean, 0.56666666666666676);
+    EXPECT_EQ(r.pathLengthLattMean, 4.0063492063492063);
+}
+
 // A caller that stops the work gets Stopped, not numbers of references
 // left half made.
 TEST(NetworkRatios, StoppedWorkThrows) {
