@@ -194,6 +194,10 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
             throw py::value_error("edge (" + std::to_string(u) + ", " + std::to_string(v) + ") names a node beyond " +
                                   std::to_string(nodes));
         }
+        if (u == v) {  // the graph holds none: checked here, whatever the caller left out before
+            throw py::value_error("edge (" + std::to_string(u) + ", " + std::to_string(v) +
+                                  ") is a self-loop: the measures are for simple graphs");
+        }
         list.emplace_back(engine::Edge{std::min(u, v), std::max(u, v)}, weights ? weights->at(k) : 1.0);
     }
     // As the command line holds a graph: its edges in order, each once with

@@ -181,7 +181,8 @@ def test_every_front_end_agrees(setting):
             if row["status"] != "ok" or module["status"] != "ok":
                 assert words(row["status"], "program") == words(module["status"], "module"), where
                 continue
-            for column in ("nodes", "edges", "clustering", "path_length", "gamma", "lambda", "sigma", "gamma_se"):
+            for column in ("nodes", "edges", "dropped_nodes", "clustering", "path_length", "gamma", "lambda", "sigma",
+                           "gamma_se"):
                 program = float(row[column])
                 assert program == module[column] or (math.isnan(program) and math.isnan(module[column])), \
                     f"{where}: {column} {row[column]} and {module[column]!r}"

@@ -447,3 +447,84 @@ def test_the_sweep_figure_leaves_out_what_is_not_ok_and_says_so():
     kept = table[(table["status"] == "ok") & (table["sigma_status"] == "ok") & (table["dropped_nodes"] == 0)]
     assert counts == [f"n={n}" for n in kept.groupby("sweep_value").size()]
     assert [line.get_ydata()[0] for line in omega.get_lines() if line.get_linestyle() == "--"] == [0.0]
+
+
+def program_table(graphs, *options):
+    """The program's table rows by network, of matrices saved as text."""
+    with tempfile.TemporaryDirectory() as root:
+        data = os.path.join(root, "data")
+        os.makedirs(data)
+        for name, matrix in graphs.items():
+            np.savetxt(os.path.join(data, f"{name}_graph.txt"), matrix, fmt="%.17g")
+        table = os.path.join(root, "t.tsv")
+        run = subprocess.run([RATIOS, "--keep-going", "--no-files", "--table", table, *options, data],
+                             capture_output=True, text=True, timeout=300)
+        assert run.returncode in (0, 2), run.stderr
+        return read_table(table)
+
+
+def test_the_module_is_the_program_keyword_by_keyword():
+    """sigma() and omega() are the program's numbers under networkx's
+    conventions, exactly; each lattice order, the swap cap's status, the
+    largest component's dropped nodes and |w| of a networkx graph likewise."""
+    G = nx.connected_watts_strogatz_graph(40, 6, 0.2, seed=4)
+    A = nx.to_numpy_array(G, nodelist=range(40))
+    row = program_table({"g": A}, "--clustering", "transitivity", "--references", "5", "--swaps", "7",
+                        "--seed", "3")["g"]
+    assert smallworld.sigma(G, niter=7, nrand=5, seed=3) == float(row["sigma"])
+    row = program_table({"g": A}, "--references", "4", "--swaps", "4", "--lattice-references", "4",
+                        "--lattice-swaps", "2", "--lattice-order", "file", "--seed", "3")["g"]
+    assert smallworld.omega(G, niter=2, nrand=4, seed=3) == float(row["omega"])
+    for order in ("random", "file"):
+        row = program_table({"g": A}, "--references", "2", "--lattice-references", "3", "--lattice-order", order)["g"]
+        r = smallworld.ratios(G, references=2, lattice_references=3, lattice_order=order)
+        assert (r.clustering_latt_mean, r.path_length_latt_mean, r.lattice_order) == (
+            float(row["clustering_latt_mean"]), float(row["path_length_latt_mean"]), row["lattice_order"]), order
+    # A graph so dense that its references meet the swap cap.
+    dense = np.ones((12, 12)) - np.eye(12)
+    dense[0, 1] = dense[1, 0] = dense[2, 3] = dense[3, 2] = 0
+    two_parts = np.zeros((14, 14))
+    two_parts[:10, :10] = nx.to_numpy_array(nx.cycle_graph(10)) + nx.to_numpy_array(nx.circulant_graph(10, [2]))
+    two_parts[10:, 10:] = nx.to_numpy_array(nx.cycle_graph(4))
+    rows = program_table({"dense": dense, "parts": two_parts}, "--references", "2", "--swaps", "1",
+                         "--largest-component")
+    for name, matrix in (("dense", dense), ("parts", two_parts)):
+        r = smallworld.ratios(matrix, references=2, swaps=1, largest_component=True)
+        assert (r.status, r.dropped_nodes, r.sigma) == (
+            rows[name]["status"], int(rows[name]["dropped_nodes"]), float(rows[name]["sigma"])), name
+    assert rows["dense"]["status"] == "swap cap reached" and rows["parts"]["dropped_nodes"] == "4"
+    # Negative weights: |w| with absolute=True, from a networkx graph as from its matrix.
+    signed = A * np.where(np.add.outer(range(40), range(40)) % 3 == 0, -0.9, 0.8)
+    H = nx.from_numpy_array(signed)
+    row = program_table({"s": signed}, "--threshold", "0.7", "--absolute", "--references", "3")["s"]
+    for graph in (H, signed):
+        r = smallworld.ratios(graph, threshold=0.7, absolute=True, references=3)
+        assert (r.edges, r.sigma) == (int(row["edges"]), float(row["sigma"])) and r.edges == 120
+
+
+def test_the_private_binding_checks_its_own_input():
+    """A self-loop or a node beyond the count reaches the engine only
+    through the binding, which refuses it whatever the caller checked."""
+    settings = dict(length="inverse", references=2, swaps=2, seed=1, clustering="local", lattice_references=0,
+                    lattice_swaps=1, lattice_order="random", largest_component=False, swp=False, jobs=1,
+                    edge_rule="nonzero", density_reached=True)
+    ring = np.array([(i, (i + 1) % 8) for i in range(8)], dtype=np.uint32)
+    for edges, message in ((np.vstack([ring, [[3, 3]]]), r"edge \(3, 3\) is a self-loop"),
+                           (np.vstack([ring, [[2, 9]]]), r"edge \(2, 9\) names a node beyond 8")):
+        with pytest.raises(ValueError, match=message):
+            smallworld._smallworld.compute(8, edges, None, settings, lambda done, total: None)
+
+
+def test_stack_names_and_a_list_sweeps_order_and_repeats_are_the_programs():
+    stack = np.array([nx.to_numpy_array(nx.connected_watts_strogatz_graph(20, 6, 0.3, seed=s)) for s in range(11)])
+    table = smallworld.study(stack, references=2)
+    assert list(table["network"]) == [f"{k:02d}" for k in range(11)]  # the program's cohort_00 ... cohort_10
+    with tempfile.TemporaryDirectory() as root:
+        np.save(os.path.join(root, "cohort_graph.npy"), stack)
+        subprocess.run([RATIOS, "--suffix", "_graph.npy", "--references", "2", "--no-files", "--table",
+                        os.path.join(root, "t.tsv"), root], check=True, capture_output=True, timeout=300)
+        names = list(read_table(os.path.join(root, "t.tsv")))
+    assert names == ["cohort_" + n for n in table["network"]]
+    swept = smallworld.study(stack[:1], density=[0.5, 0.3, 0.5], references=2)
+    assert list(swept["sweep_value"]) == [0.3, 0.5]  # ascending, each once, as "0.5,0.3,0.5" is read
+    assert list(smallworld._smallworld.sweep_values("0.5,0.3,0.5", True)) == [0.3, 0.5]
