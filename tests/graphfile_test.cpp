@@ -99,6 +99,10 @@ TEST(GraphFile, EdgeListsWithHeadersIndexesAndNamesWithSpaces) {
         {"networkx write_edgelist(delimiter='\\t'), names with spaces", "New York\tBoston\nBoston\tLake Placid\n"
                                                                        "Lake Placid\tOld Forge\n"},
         {"igraph write_ncol", "0 1\n1 2\n2 3\n"},
+        {"np.savetxt(edges, delimiter=',', fmt='%d')", "0,1\n1,2\n2,3\n"},
+        {"np.savetxt(edges, delimiter=',')", "0.000000000000000000e+00,1.000000000000000000e+00\n"
+                                              "1.000000000000000000e+00,2.000000000000000000e+00\n"
+                                              "2.000000000000000000e+00,3.000000000000000000e+00\n"},
     };
     for (const auto& [writer, text] : writers) {
         const GraphRead read = parseGraph(text, GraphFormat::EdgeList, {});
@@ -499,6 +503,12 @@ TEST(GraphFile, RefusalsNameTheLineAndColumn) {
         {"0 1 1.#INF\n1 0 1\n1 1 0\n",
          "line 1, column 3: not a number: \"1.#INF\" [line 1 as the columns' labels]"},
         {"0 \"0 1\n1 0 1\n1 1 0\n", "not a square matrix: 3 rows of 2 values" + hint},
+        // Lines counted as an editor shows them, CR LF or not; an empty
+        // cell between tabs, or at a line's end, is named where it is.
+        {"0,1,1\r\n1,0,1\r\n1,x,0\r\n", "line 3, column 2: not a number: \"x\""},
+        {"0\t1\t1\r\n\r\n1\t0\t\r\n1\t1\t0\r\n", "line 3, column 3: an empty field: \"\""},
+        {"0\t\t1\n1\t0\t1\n1\t1\t0\n", "line 1, column 2: an empty field: \"\" [line 1 as the columns' labels]"},
+        {"0,1,1\n1,0,\n1,1,0\n", "line 2, column 3: an empty field: \"\""},
     };
     for (const auto& [text, reason] : cases) {
         const GraphRead read = parseGraph(text, GraphFormat::Matrix, {});
