@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/columns.h"
+#include "ratios/usage.h"
 
 using namespace smallworld;
 using namespace smallworld::ratios;
@@ -33,11 +34,26 @@ RatiosCommand parse(std::vector<std::string> words, std::string& errors) {
 #ifndef _WIN32
 namespace {
 
-std::string manualPage() {
-    std::ifstream in(SMALLWORLD_MANUAL_PAGE);
+std::string fileText(const char* path) {
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string manualPage() {
+    return fileText(SMALLWORLD_MANUAL_PAGE);
+}
+
+// The text of page between the lines "<!-- name begins -->" and
+// "<!-- name ends -->"; npos-free: "" when either is missing.
+std::string marked(const std::string& page, const std::string& name) {
+    const std::string begin = "<!-- " + name + " begins -->\n";
+    const auto from = page.find(begin);
+    const auto to = page.find("<!-- " + name + " ends -->\n");
+    return from == std::string::npos || to == std::string::npos || to < from
+               ? std::string()
+               : page.substr(from + begin.size(), to - from - begin.size());
 }
 
 std::string escaped(std::string text) {
@@ -109,5 +125,23 @@ TEST(RatiosOptions, TheManualPageListsTheTableColumns) {
     EXPECT_EQ(page.substr(from + begin.size(), to - from - begin.size()), block)
         << "the manual page's columns, as the table has them:\n"
         << block;
+}
+
+// The guide to smallworld-ratios shows the help text as the program prints
+// it, and lists every column of the table with its meaning.
+TEST(RatiosOptions, TheGuideShowsTheHelpAndEveryColumn) {
+    const std::string guide = fileText(SMALLWORLD_RATIOS_GUIDE);
+    std::ostringstream help;
+    printRatiosUsage(help);
+    EXPECT_EQ(marked(guide, "help"), "```\n" + help.str() + "```\n") << "doc/ratios.md's help text, as printed:\n"
+                                                                      << help.str();
+    std::string columns;
+    for (std::size_t k = 0; k < engine::kStudyColumnCount; ++k) {
+        columns += "| `" + std::string(engine::kStudyColumns[k].name) + "` | " + engine::kStudyColumns[k].meaning +
+                   " |\n";
+    }
+    EXPECT_EQ(marked(guide, "columns"), "| column | what it holds |\n|---|---|\n" + columns)
+        << "doc/ratios.md's columns, as the table has them:\n"
+        << columns;
 }
 #endif

@@ -1181,3 +1181,30 @@ TEST(Ratios, WhatASweepsPointsStandOnIsSaid) {
     const int reduced = (field(rows[0], kDroppedNodes) != "0") + (field(rows[1], kDroppedNodes) != "0");
     EXPECT_EQ(field(auc[0], 12), std::to_string(reduced));
 }
+
+// The README's first study is what the program writes for the bundled
+// example graphs: the table's network, gamma, lambda, sigma and status.
+TEST(Ratios, ReadmeFirstStudyIsCurrent) {
+    const fs::path source(SMALLWORLD_SOURCE_DIR);
+    const std::string readme = readFile(source / "README.md");
+    const std::string start = "```console\n$ smallworld-ratios --table ratios.tsv graphs\n$ cut -f2,12-14,44 ratios.tsv\n";
+    const std::size_t begin = readme.find(start);
+    ASSERT_NE(begin, std::string::npos) << "README.md shows no first study";
+    const std::size_t end = readme.find("$ smallworld graphs\n", begin);
+    ASSERT_NE(end, std::string::npos);
+    const std::string shown = readme.substr(begin + start.size(), end - begin - start.size());
+
+    Workspace w;
+    fs::copy(source / "examples" / "graphs", w.root.path / "graphs");
+    const ToolRun run = runTool({"--table", "ratios.tsv", "graphs"}, w.root.path.string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string table = readFile(w.root.path / "ratios.tsv");
+    std::string cut;
+    for (std::size_t from = 0, to; (to = table.find('\n', from)) != std::string::npos; from = to + 1) {
+        const std::string line = table.substr(from, to - from);
+        cut += field(line, 1) + '\t' + field(line, 11) + '\t' + field(line, 12) + '\t' + field(line, 13) + '\t' +
+               field(line, 43) + '\n';
+    }
+    EXPECT_EQ(cut, shown);
+}

@@ -528,3 +528,16 @@ def test_stack_names_and_a_list_sweeps_order_and_repeats_are_the_programs():
     swept = smallworld.study(stack[:1], density=[0.5, 0.3, 0.5], references=2)
     assert list(swept["sweep_value"]) == [0.3, 0.5]  # ascending, each once, as "0.5,0.3,0.5" is read
     assert list(smallworld._smallworld.sweep_values("0.5,0.3,0.5", True)) == [0.3, 0.5]
+
+
+def test_the_readmes_notebook_study_runs_as_shown():
+    """The README's Python session, run by doctest from the clone's folder."""
+    import doctest
+    here = os.getcwd()
+    os.chdir(ROOT)
+    try:
+        failed, tried = doctest.testfile(os.path.join(ROOT, "README.md"), module_relative=False,
+                                         optionflags=doctest.NORMALIZE_WHITESPACE)
+    finally:
+        os.chdir(here)
+    assert tried >= 5 and failed == 0

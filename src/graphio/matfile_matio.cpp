@@ -166,6 +166,11 @@ std::string shapeProblem(std::string_view matrix, std::uint64_t bytes, bool bigE
     if (dims.data + std::uint64_t{dims.bytes} > bytes) {
         return pastEnd;
     }
+    // The name after them, which the library reads whole.
+    Tag name;
+    if (readTag(matrix, dims.next, bigEndian, name) && name.data + std::uint64_t{name.bytes} > bytes) {
+        return pastEnd;
+    }
     if (dims.data + dims.bytes > matrix.size()) {
         return {};
     }
