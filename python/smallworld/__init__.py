@@ -211,22 +211,46 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
            progress=False):
     """One network's small-world ratios, as smallworld-ratios computes them.
 
-    references random references, each made by swaps x m double-edge swaps
-    made (not tried; at most 1000 trials a swap), kept connected; C the mean
-    local clustering ("local"; networkx's word "average" is taken too) or the
-    transitivity ("transitivity"); lattice_references lattices made by swaps
-    that bring edges nearer the diagonal of a ring (lattice_order="random": a
-    ring drawn for each lattice; "file": the graph's node order, as a file
-    lists its nodes; "given" is taken too). seed=None draws a fresh seed; an int gives the same numbers as
-    the program with --seed. jobs threads (None: every core). progress=True
-    shows a bar (tqdm) for long calls. Ctrl+C stops the call within about a
-    second with KeyboardInterrupt. A network the program refuses raises
-    ValueError with the program's reason. weighted=True measures Onnela's
-    weighted clustering and the shortest paths of edge lengths 1/w
-    (length="inverse") or -log w ("neglog"), the references' swaps carrying
-    each edge's weight, as the program's --weighted. swp=True adds the
-    small-world propensity (swp, delta_c, delta_l; NaN without), as the
-    program's --swp.
+    graph: a networkx or igraph Graph, a numpy or scipy matrix of weights, or
+    an m x 2 integer array of edges (see graph_edges()).
+
+    Keywords (each the program's option of that name, checked as it checks
+    it: ValueError for a value out of range or a misspelt choice, TypeError
+    for a wrong type):
+      references (100, 1 to 1000000): random references, each made by
+        swaps (10) x m double-edge swaps made (not tried; at most 1000
+        trials a swap), kept connected (Maslov & Sneppen 2002).
+      seed (1): an int gives the program's numbers with --seed; None draws
+        a fresh one.
+      clustering ("local"): C as the mean local clustering (Watts & Strogatz
+        1998; networkx's word "average" is taken too) or "transitivity".
+      lattice_references (0), lattice_swaps (5), lattice_order ("random"):
+        lattices by swaps that bring edges nearer a ring's diagonal (the
+        Brain Connectivity Toolbox's latmio_und_connected; Sporns & Zwi
+        2004), the ring drawn for each ("random") or the graph's node order
+        ("file"; "given" is taken too); they add omega (Telesford et al.
+        2011) and SWI (Neal 2017).
+      largest_component (False): analyse a disconnected network's largest
+        component (dropped_nodes says how many nodes it lost) instead of
+        refusing it.
+      density, threshold, absolute, density_ties: how a weight matrix's
+        weights become edges (the strongest density x n(n-1)/2, or those
+        above threshold; |w| with absolute=True). One value: a sweep is
+        study()'s.
+      weighted (False), length ("inverse"): Onnela's weighted clustering
+        (Onnela et al. 2005) and shortest paths of lengths 1/w or -log w
+        ("neglog"), the references' swaps carrying each edge's weight.
+      swp (False): the small-world propensity (Muldoon et al. 2016).
+      jobs (None: every core): threads; progress (False): a tqdm bar.
+
+    Returns a Ratios: the table's columns as attributes and as_dict()
+    (gamma = C / mean C_rand, lambda = L / mean L_rand, sigma = gamma /
+    lambda, Humphries & Gurney 2008; their standard errors; omega, swi, swp
+    where asked; status and the families' statuses). Raises ValueError with
+    the program's reason for a network it refuses (disconnected, too small,
+    complete, rigid, a bad weight), naming the keyword that would analyse
+    it. Ctrl+C stops the call within about a second with KeyboardInterrupt.
+    Definitions and papers in full: doc/measures.md.
     """
     for name, value in (("references", references), ("swaps", swaps), ("lattice_references", lattice_references),
                         ("lattice_swaps", lattice_swaps)):
@@ -268,8 +292,8 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
 
 
 def sigma(G, niter=100, nrand=10, seed=None):
-    """The small-world coefficient sigma = (C / C_r) / (L / L_r), with the
-    signature and conventions of networkx.sigma: C the transitivity, L the
+    """The small-world coefficient sigma = (C / C_r) / (L / L_r) (Humphries &
+    Gurney 2008), with the signature and conventions of networkx.sigma: C the transitivity, L the
     average shortest path length, C_r and L_r the means over nrand random
     references made with niter swaps an edge. seed=None draws a fresh seed,
     an int is reproducible.
@@ -283,8 +307,8 @@ def sigma(G, niter=100, nrand=10, seed=None):
 
 
 def omega(G, niter=5, nrand=10, seed=None):
-    """The small-world coefficient omega = L_r / L - C / C_l, with the
-    signature and conventions of networkx.omega: C the average clustering,
+    """The small-world coefficient omega = L_r / L - C / C_l (Telesford et
+    al. 2011), with the signature and conventions of networkx.omega: C the average clustering,
     L_r the mean path length of nrand random references of 2 x niter swaps
     an edge, C_l the highest clustering of nrand lattice references of
     niter swaps an edge (ordered on the graph's node order, as networkx
