@@ -140,36 +140,54 @@ TEST(GraphFile, LabelsAndDelimiterWhereDetectionCannotDecide) {
     EXPECT_FALSE(readGraph(piecesOf("0;1 1;0\n"), blanks).ok);
 }
 
+// np.save's bytes of a 4 x 4 matrix given row by row: its element type,
+// order (Fortran's: column by column) and header version.
+std::string npyBytes(const std::string& descr, bool fortran, const std::vector<double>& rows, int version = 1,
+                     const std::string& shape = "(4, 4)") {
+    std::string header = "{'descr': '" + descr + "', 'fortran_order': " + (fortran ? "True" : "False") +
+                         ", 'shape': " + shape + ", }";
+    const std::size_t prefix = version == 1 ? 10 : 12;
+    header.resize((prefix + header.size() + 1 + 63) / 64 * 64 - prefix - 1, ' ');
+    header += '\n';
+    std::string bytes = std::string("\x93NUMPY", 6) + static_cast<char>(version) + '\0';
+    for (std::size_t b = 0; b < prefix - 8; ++b) {
+        bytes += static_cast<char>(header.size() >> (8 * b) & 0xFF);
+    }
+    bytes += header;
+    const bool big = descr[0] == '>';
+    const std::size_t size = static_cast<std::size_t>(descr[2] - '0');
+    const std::size_t n = 4;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::size_t at = fortran ? (k % n) * n + k / n : k;  // column by column
+        unsigned char item[8] = {};
+        if (descr[1] == 'f' && size == 8) {
+            std::memcpy(item, &rows[at], 8);
+        } else if (descr[1] == 'f') {
+            const auto value = static_cast<float>(rows[at]);
+            std::memcpy(item, &value, 4);
+        } else {
+            const auto value = static_cast<std::int64_t>(rows[at]);  // two's complement, low bytes first
+            for (std::size_t b = 0; b < 8; ++b) {
+                item[b] = static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * b) & 0xFF);
+            }
+        }
+        for (std::size_t b = 0; b < size; ++b) {
+            bytes += static_cast<char>(item[big ? size - 1 - b : b]);
+        }
+    }
+    return bytes;
+}
+
 TEST(GraphFile, NumpyArrays) {
     // np.save of the triangle with a tail in several element types, byte
     // orders and layouts, and of a stack of two such matrices.
-    const double cells[16] = {0, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0};
+    const std::vector<double> cells = {0, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0};
     const auto npy = [&](const std::string& descr, bool fortran, const std::string& shape, int copies) {
-        std::string header = "{'descr': '" + descr + "', 'fortran_order': " + (fortran ? "True" : "False") +
-                             ", 'shape': " + shape + ", }";
-        header.resize(118 - 1, ' ');
-        header += '\n';
-        std::string bytes = std::string("\x93NUMPY\x01\x00", 8) + std::string(1, static_cast<char>(header.size())) +
-                            std::string(1, '\0') + header;
-        const bool big = descr[0] == '>';
-        const std::size_t size = static_cast<std::size_t>(descr[2] - '0');
+        std::vector<double> rows;
         for (int copy = 0; copy < copies; ++copy) {
-            for (int k = 0; k < 16; ++k) {
-                unsigned char item[8] = {};
-                if (descr[1] == 'f' && size == 8) {
-                    std::memcpy(item, &cells[k], 8);
-                } else if (descr[1] == 'f') {
-                    const float value = static_cast<float>(cells[k]);
-                    std::memcpy(item, &value, 4);
-                } else {
-                    item[0] = static_cast<unsigned char>(cells[k]);
-                }
-                for (std::size_t b = 0; b < size; ++b) {
-                    bytes += static_cast<char>(item[big ? size - 1 - b : b]);
-                }
-            }
+            rows.insert(rows.end(), cells.begin(), cells.end());
         }
-        return bytes;
+        return npyBytes(descr, fortran, rows, 1, shape);
     };
     const std::vector<Edge> expected = {{0, 1}, {0, 2}, {1, 2}, {2, 3}};
     for (const std::string descr : {"<f8", ">f8", "<f4", "|b1", "<i8", ">i4", "|u1"}) {
@@ -212,44 +230,6 @@ TEST(GraphFile, NumpyArrays) {
     for (const auto& [bytes, reason] : extents) {
         EXPECT_EQ(parseGraph(bytes, GraphFormat::Matrix, {}).reason, reason);
     }
-}
-
-// np.save's bytes of a 4 x 4 matrix given row by row: its element type,
-// order (Fortran's: column by column) and header version.
-std::string npyBytes(const std::string& descr, bool fortran, const std::vector<double>& rows, int version = 1,
-                     const std::string& shape = "(4, 4)") {
-    std::string header = "{'descr': '" + descr + "', 'fortran_order': " + (fortran ? "True" : "False") +
-                         ", 'shape': " + shape + ", }";
-    const std::size_t prefix = version == 1 ? 10 : 12;
-    header.resize((prefix + header.size() + 1 + 63) / 64 * 64 - prefix - 1, ' ');
-    header += '\n';
-    std::string bytes = std::string("\x93NUMPY", 6) + static_cast<char>(version) + '\0';
-    for (std::size_t b = 0; b < prefix - 8; ++b) {
-        bytes += static_cast<char>(header.size() >> (8 * b) & 0xFF);
-    }
-    bytes += header;
-    const bool big = descr[0] == '>';
-    const std::size_t size = static_cast<std::size_t>(descr[2] - '0');
-    const std::size_t n = 4;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const std::size_t at = fortran ? (k % n) * n + k / n : k;  // column by column
-        unsigned char item[8] = {};
-        if (descr[1] == 'f' && size == 8) {
-            std::memcpy(item, &rows[at], 8);
-        } else if (descr[1] == 'f') {
-            const auto value = static_cast<float>(rows[at]);
-            std::memcpy(item, &value, 4);
-        } else {
-            const auto value = static_cast<std::int64_t>(rows[at]);  // two's complement, low bytes first
-            for (std::size_t b = 0; b < 8; ++b) {
-                item[b] = static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * b) & 0xFF);
-            }
-        }
-        for (std::size_t b = 0; b < size; ++b) {
-            bytes += static_cast<char>(item[big ? size - 1 - b : b]);
-        }
-    }
-    return bytes;
 }
 
 // Signed elements keep their sign in every width and byte order, a Fortran
