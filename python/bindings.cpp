@@ -29,6 +29,7 @@
 #include "engine/network.h"
 #include "engine/rules.h"
 #include "engine/verdict.h"
+#include "graphio/arrays.h"
 #include "graphio/matrixbuilder.h"
 #include "graphio/sweep.h"
 
@@ -127,37 +128,14 @@ std::string weightRefusal(const engine::WeightFault& fault) {
 // and whether the propensity's networks were disconnected.
 py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const engine::ReferenceSettings& settings,
                 std::uint32_t nodes, bool densityReached) {
-    const engine::Verdicts verdicts = engine::ratiosVerdicts(r, settings, densityReached);
     py::dict d;
-    for (std::size_t c = 0; c < engine::kStudyColumnCount; ++c) {
-        const engine::Column& column = engine::kStudyColumns[c];
-        switch (column.kind) {
-        case engine::ColumnKind::Graph:
-            if (column.id == engine::ColumnId::Density) {
-                d[column.name] = engine::graphDensity(prepared.graph.nodes, prepared.graph.edges.size());
-            } else if (column.id == engine::ColumnId::DroppedNodes) {
-                d[column.name] = nodes - prepared.graph.nodes;
-            } else {
-                d[column.name] = column.id == engine::ColumnId::Nodes ? prepared.graph.nodes : prepared.graph.edges.size();
-            }
-            break;
-        case engine::ColumnKind::Measure:
-            d[column.name] = engine::measureApplies(column, settings) ? engine::measureValue(r, column.id)
-                                                                      : std::numeric_limits<double>::quiet_NaN();
-            break;
-        case engine::ColumnKind::Setting:
-            if (column.whole) {
-                d[column.name] = py::int_(py::str(engine::settingText(settings, column.id)));
-            } else {
-                d[column.name] = engine::settingText(settings, column.id);
-            }
-            break;
-        case engine::ColumnKind::Verdict:
-            d[column.name] = engine::verdictText(verdicts, column.id);
-            break;
-        case engine::ColumnKind::Identity:
-        case engine::ColumnKind::Reading:
-            break;
+    for (const engine::ResultCell& cell : engine::resultRow(prepared.graph, nodes, r, settings, densityReached)) {
+        if (cell.isText) {
+            d[cell.column->name] = cell.column->whole ? py::object(py::int_(py::str(cell.text))) : py::str(cell.text);
+        } else if (cell.column->whole) {
+            d[cell.column->name] = static_cast<std::uint64_t>(cell.number);
+        } else {
+            d[cell.column->name] = cell.number;
         }
     }
     d["capped_references"] = r.cappedReferences;
@@ -184,32 +162,18 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     if (weights && weights->size() != edges.shape(0)) {
         throw py::value_error("a weight for each edge");
     }
-    std::vector<std::pair<engine::Edge, double>> list;
-    list.reserve(static_cast<std::size_t>(edges.shape(0)));
+    std::vector<engine::Edge> pairs(static_cast<std::size_t>(edges.shape(0)));
     const auto e = edges.unchecked<2>();
     for (py::ssize_t k = 0; k < edges.shape(0); ++k) {
-        const std::uint32_t u = e(k, 0);
-        const std::uint32_t v = e(k, 1);
-        if (u >= nodes || v >= nodes) {
-            throw py::value_error("edge (" + std::to_string(u) + ", " + std::to_string(v) + ") names a node beyond " +
-                                  std::to_string(nodes));
-        }
-        if (u == v) {  // the graph holds none: checked here, whatever the caller left out before
-            throw py::value_error("edge (" + std::to_string(u) + ", " + std::to_string(v) +
-                                  ") is a self-loop: the measures are for simple graphs");
-        }
-        list.emplace_back(engine::Edge{std::min(u, v), std::max(u, v)}, weights ? weights->at(k) : 1.0);
+        pairs[static_cast<std::size_t>(k)] = engine::Edge{e(k, 0), e(k, 1)};
     }
-    // As the command line holds a graph: its edges in order, each once with
-    // its first weight.
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    list.erase(std::unique(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-               list.end());
-    std::vector<engine::Edge> edgeList(list.size());
-    std::vector<double> weightList(list.size());
-    for (std::size_t k = 0; k < list.size(); ++k) {
-        edgeList[k] = list[k].first;
-        weightList[k] = list[k].second;
+    std::vector<double> weightList;
+    if (weights) {
+        weightList.assign(weights->data(), weights->data() + weights->size());
+    }
+    graphio::ArrayRead read = graphio::graphOfEdges(nodes, pairs, weightList, 0);
+    if (!read.problem.empty()) {
+        throw py::value_error(read.problem);
     }
     const bool weighted = weights.has_value();
     engine::ReferenceSettings settings;
@@ -226,17 +190,16 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.propensity = given["swp"].cast<bool>();
     settings.weighted = weighted;
     settings.length = named(engine::kLengthNames, "length", length);
+    engine::Graph graph = std::move(read.graph);
     if (weighted) {
-        const engine::WeightFault fault = engine::firstBadWeight(weightList, settings.length);
+        const engine::WeightFault fault = engine::firstBadWeight(graph.weights, settings.length);
         if (fault.found()) {
             throw py::value_error(weightRefusal(fault));
         }
+    } else {
+        graph.weights.clear();
     }
     settings.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : jobs;
-    engine::Graph graph = engine::makeGraph(nodes, edgeList);
-    if (weighted) {
-        graph.weights = std::move(weightList);
-    }
     engine::Prepared prepared = engine::prepareNetwork(std::move(graph), settings);
     if (!prepared.ok) {
         throw py::value_error(refusalWithRemedy(prepared, edgeRule));
@@ -333,30 +296,13 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
     edgeRule.rowOrderTies = named(graphio::kDensityTiesNames, "density_ties", densityTies);
     const auto n = static_cast<std::uint32_t>(matrix.shape(0));
     const auto cells = matrix.unchecked<2>();
-    // As the program reads a matrix: into candidates with their weights
-    // where weights are measured or several values may be asked, else the
-    // graph of the rule's one value.
-    edgeRule.candidatesOnly = weighted;
-    graphio::MatrixBuilder builder = graphio::startMatrix(n, edgeRule);
-    builder.firstIndex = 0;  // cells as numpy indexes them
-    for (std::uint32_t i = 0; i < n; ++i) {
-        for (std::uint32_t j = 0; j < n; ++j) {
-            const std::string problem = graphio::addCell(builder, i, j, cells(i, j));
-            if (!problem.empty()) {
-                throw py::value_error(problem == "a NaN weight"
-                                          ? "row " + std::to_string(i) + ", column " + std::to_string(j) +
-                                                ": a NaN weight"
-                                          : problem);
-            }
-        }
+    graphio::ArrayRead read = graphio::graphOfMatrix(
+        n, [&](std::uint32_t i, std::uint32_t j) { return cells(i, j); }, edgeRule, weighted, 0);  // counted as numpy does
+    if (!read.problem.empty()) {
+        throw py::value_error(read.problem);
     }
-    graphio::GraphRead read;
-    graphio::finishMatrix(builder, read);
-    std::size_t ties = read.densityTies;
-    engine::Graph graph = weighted ? graphio::graphAtValue(read, edgeRule, value, ties) : std::move(read.graph);
-    if (graph.weights.empty()) {
-        graph.weights.assign(graph.edges.size(), 1.0);
-    }
+    const std::size_t ties = read.densityTies;
+    const engine::Graph& graph = read.graph;
     py::array_t<std::uint32_t> edges({static_cast<py::ssize_t>(graph.edges.size()), py::ssize_t{2}});
     py::array_t<double> weights(static_cast<py::ssize_t>(graph.edges.size()));
     auto out = edges.mutable_unchecked<2>();

@@ -510,7 +510,7 @@ def test_the_private_binding_checks_its_own_input():
                     edge_rule="nonzero", density_reached=True)
     ring = np.array([(i, (i + 1) % 8) for i in range(8)], dtype=np.uint32)
     for edges, message in ((np.vstack([ring, [[3, 3]]]), r"edge \(3, 3\) is a self-loop"),
-                           (np.vstack([ring, [[2, 9]]]), r"edge \(2, 9\) names a node beyond 8")):
+                           (np.vstack([ring, [[2, 9]]]), r"edge \(2, 9\) names a node beyond the 8 nodes \(0 to 7\)")):
         with pytest.raises(ValueError, match=message):
             smallworld._smallworld.compute(8, edges, None, settings, lambda done, total: None)
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/network.h"
 #include "engine/verdict.h"
@@ -73,5 +74,19 @@ std::string verdictText(const Verdicts& verdicts, ColumnId id);
 
 // 2m / n(n - 1) of the graph analysed.
 double graphDensity(std::uint64_t nodes, std::uint64_t edges);
+
+// One network's result as a front end hands it to its users: each column of
+// the graph, its measures, the settings and the statuses (not the file's
+// identity or reading), a number (NaN where a measure does not apply) or a
+// text (a setting's, as the table writes it: a whole one is turned into its
+// language's integer by the front end, exactly).
+struct ResultCell {
+    const Column* column;
+    bool isText;
+    double number;
+    std::string text;
+};
+std::vector<ResultCell> resultRow(const Graph& analysed, std::uint32_t givenNodes, const Ratios& ratios,
+                                  const ReferenceSettings& settings, bool densityReached);
 
 }  // namespace smallworld::engine

@@ -1,0 +1,77 @@
+#include "graphio/arrays.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "graphio/matrixbuilder.h"
+
+namespace smallworld::graphio {
+
+ArrayRead graphOfMatrix(std::uint32_t n, const std::function<double(std::uint32_t, std::uint32_t)>& cell,
+                        const EdgeRule& rule, bool weighted, std::uint32_t firstIndex) {
+    ArrayRead out;
+    // As the program reads a matrix: into candidates with their weights
+    // where weights are measured, else the graph of the rule's one value.
+    EdgeRule reading = rule;
+    reading.candidatesOnly = weighted;
+    MatrixBuilder builder = startMatrix(n, reading);
+    builder.firstIndex = firstIndex;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const std::string problem = addCell(builder, i, j, cell(i, j));
+            if (!problem.empty()) {
+                out.problem = problem == "a NaN weight" ? "row " + std::to_string(i + firstIndex) + ", column " +
+                                                              std::to_string(j + firstIndex) + ": a NaN weight"
+                                                        : problem;
+                return out;
+            }
+        }
+    }
+    GraphRead read;
+    finishMatrix(builder, read);
+    out.densityTies = read.densityTies;
+    out.graph = weighted ? graphAtValue(read, reading, rule.value, out.densityTies) : std::move(read.graph);
+    if (out.graph.weights.empty()) {
+        out.graph.weights.assign(out.graph.edges.size(), 1.0);
+    }
+    return out;
+}
+
+ArrayRead graphOfEdges(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const std::vector<double>& weights,
+                       std::uint32_t firstIndex) {
+    ArrayRead out;
+    std::vector<std::pair<engine::Edge, double>> list;
+    list.reserve(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const auto [u, v] = edges[k];
+        const std::string named = "edge (" + std::to_string(std::uint64_t{u} + firstIndex) + ", " +
+                                  std::to_string(std::uint64_t{v} + firstIndex) + ")";
+        if (u >= nodes || v >= nodes) {
+            out.problem = named + " names a node beyond the " + std::to_string(nodes) + " nodes (" +
+                          std::to_string(firstIndex) + " to " + std::to_string(std::uint64_t{nodes} + firstIndex - 1) +
+                          ")";
+            return out;
+        }
+        if (u == v) {
+            out.problem = named + " is a self-loop: the measures are for simple graphs";
+            return out;
+        }
+        list.emplace_back(engine::Edge{std::min(u, v), std::max(u, v)}, weights.empty() ? 1.0 : weights[k]);
+    }
+    // As the program holds a graph: its edges in order, each once with its
+    // first weight.
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    list.erase(std::unique(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               list.end());
+    std::vector<engine::Edge> kept(list.size());
+    std::vector<double> keptWeights(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        kept[k] = list[k].first;
+        keptWeights[k] = list[k].second;
+    }
+    out.graph = engine::makeGraph(nodes, kept);
+    out.graph.weights = std::move(keptWeights);
+    return out;
+}
+
+}  // namespace smallworld::graphio
