@@ -1,0 +1,251 @@
+// The engine for Octave and MATLAB: one network's ratios from a weight
+// matrix or an edge list, through the MEX API the two share. Called by
+// smallworld_ratios.m, which reads the name-value pairs; this gateway
+// checks every setting itself against the engine's ranges and names.
+//
+//   result = smallworld_mex(graph, settings)
+//
+// graph: an n x n matrix of weights (edges by settings.rule) or, with
+// settings.edges true, an m x 2 (or m x 3, with weights) edge list whose
+// nodes count from 1. settings: a struct of the scalar fields below.
+// result: a struct whose fields are the study table's columns. A refusal
+// raises error('smallworld:refused', reason), a bad setting
+// error('smallworld:badSetting', ...).
+#include <mex.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/numformat.h"
+#include "engine/columns.h"
+#include "engine/network.h"
+#include "engine/rules.h"
+#include "graphio/arrays.h"
+#include "graphio/graphfile.h"
+#include "graphio/matrixbuilder.h"
+
+using namespace smallworld;
+
+namespace {
+
+[[noreturn]] void fail(const char* id, const std::string& message) {
+    mexErrMsgIdAndTxt(id, "%s", message.c_str());
+    throw;  // not reached: mexErrMsgIdAndTxt does not return
+}
+
+const mxArray* field(const mxArray* settings, const char* name) {
+    const mxArray* value = mxGetField(settings, 0, name);
+    if (value == nullptr) {
+        fail("smallworld:badSetting", std::string("settings has no field ") + name);
+    }
+    return value;
+}
+
+double number(const mxArray* settings, const char* name) {
+    const mxArray* value = field(settings, name);
+    if (!(mxIsDouble(value) || mxIsLogical(value)) || mxGetNumberOfElements(value) != 1 || mxIsComplex(value)) {
+        fail("smallworld:badSetting", std::string(name) + " must be one real number");
+    }
+    return mxGetScalar(value);
+}
+
+std::uint64_t whole(const mxArray* settings, const char* name, const engine::WholeRange& range) {
+    const double value = number(settings, name);
+    if (!(value == std::floor(value)) || value < static_cast<double>(range.low) ||
+        value > static_cast<double>(range.high)) {
+        fail("smallworld:badSetting", std::string(name) + " must be " + engine::describeRange(range) + ", not " +
+                                          shortestNumber(value));
+    }
+    return static_cast<std::uint64_t>(value);
+}
+
+std::string text(const mxArray* settings, const char* name) {
+    const mxArray* value = field(settings, name);
+    if (!mxIsChar(value)) {
+        fail("smallworld:badSetting", std::string(name) + " must be a character vector");
+    }
+    char* chars = mxArrayToString(value);
+    std::string out(chars);
+    mxFree(chars);
+    return out;
+}
+
+template <typename T, std::size_t N>
+T choice(const mxArray* settings, const char* name, const engine::Named<T> (&names)[N]) {
+    const std::string word = text(settings, name);
+    std::string choices;
+    for (const auto& entry : names) {
+        if (word == entry.name) {
+            return entry.value;
+        }
+        choices += (choices.empty() ? "'" : "', '") + std::string(entry.name);
+    }
+    fail("smallworld:badSetting", std::string(name) + " is one of " + choices + "', not '" + word + "'");
+}
+
+// The remedies in this front end's words.
+std::string withRemedy(const engine::Prepared& prepared, graphio::EdgeRule::Kind rule) {
+    switch (prepared.refusal) {
+    case engine::Refusal::Disconnected:
+        return prepared.reason + " ('largest_component', true analyses the largest)";
+    case engine::Refusal::Complete:
+        return prepared.reason + (rule == graphio::EdgeRule::Kind::Density     ? " (a density below 1 keeps fewer edges)"
+                                  : rule == graphio::EdgeRule::Kind::Threshold ? " (a higher threshold keeps fewer edges)"
+                                                                               : " (a weight matrix needs 'density' or 'threshold')");
+    default:
+        return prepared.reason;
+    }
+}
+
+std::string weightRefusal(const engine::WeightFault& fault) {
+    using Kind = engine::WeightFault::Kind;
+    const std::string weight = "a weight of " + shortestNumber(fault.weight);
+    switch (fault.kind) {
+    case Kind::NotPositive: return weight + ": weighted measures take positive weights ('absolute', true uses |w|)";
+    case Kind::NotFinite: return weight + ": weighted measures take finite weights";
+    case Kind::AboveOne: return weight + ": 'length', 'neglog' takes weights in (0, 1]";
+    case Kind::LengthOverflows: return weight + ": its length 1/w is beyond a double's range ('length', 'neglog' takes it)";
+    default: return weight;
+    }
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (nrhs != 2 || !mxIsStruct(prhs[1]) || nlhs > 1) {
+        fail("smallworld:usage", "usage: result = smallworld_mex(graph, settings); smallworld_ratios calls it");
+    }
+    const mxArray* given = prhs[0];
+    const mxArray* settings = prhs[1];
+    if (!mxIsDouble(given) && !mxIsLogical(given)) {
+        fail("smallworld:badGraph", "the graph must be a double or logical matrix");
+    }
+    if (mxIsSparse(given) || mxIsComplex(given) || mxGetNumberOfDimensions(given) != 2) {
+        fail("smallworld:badGraph", "the graph must be a full, real, two-dimensional matrix (full(A) for a sparse one)");
+    }
+    const std::size_t rows = mxGetM(given);
+    const std::size_t columns = mxGetN(given);
+    const bool logical = mxIsLogical(given);
+    const auto at = [&](std::size_t i, std::size_t j) {  // MATLAB keeps a matrix column by column
+        return logical ? (mxGetLogicals(given)[i + j * rows] ? 1.0 : 0.0) : mxGetPr(given)[i + j * rows];
+    };
+
+    graphio::EdgeRule rule;
+    const std::string ruleName = text(settings, "rule");
+    rule.kind = ruleName == "density"     ? graphio::EdgeRule::Kind::Density
+                : ruleName == "threshold" ? graphio::EdgeRule::Kind::Threshold
+                                          : graphio::EdgeRule::Kind::NonZero;
+    rule.value = number(settings, "value");
+    if (const std::string needs = graphio::ruleValueNeeds(rule.kind, rule.value); !needs.empty()) {
+        fail("smallworld:badSetting", ruleName + " must be " + needs + ", not " + shortestNumber(rule.value));
+    }
+    rule.absolute = number(settings, "absolute") != 0;
+    rule.rowOrderTies = choice(settings, "density_ties", graphio::kDensityTiesNames);
+    const bool weighted = number(settings, "weighted") != 0;
+
+    graphio::ArrayRead read;
+    std::uint32_t nodes = 0;
+    if (number(settings, "edges") != 0) {
+        // An edge list, nodes counted from 1 as MATLAB counts.
+        if (columns != 2 && columns != 3) {
+            fail("smallworld:badGraph", "an edge list is m x 2, or m x 3 with weights");
+        }
+        std::vector<engine::Edge> pairs(rows);
+        std::vector<double> weights;
+        double highest = 0;
+        for (std::size_t k = 0; k < rows; ++k) {
+            const double u = at(k, 0);
+            const double v = at(k, 1);
+            if (!(u >= 1 && v >= 1 && u == std::floor(u) && v == std::floor(v) && u <= 4294967295.0 && v <= 4294967295.0)) {
+                fail("smallworld:badGraph", "row " + std::to_string(k + 1) + " of the edge list: nodes are whole numbers from 1");
+            }
+            pairs[k] = engine::Edge{static_cast<std::uint32_t>(u - 1), static_cast<std::uint32_t>(v - 1)};
+            highest = std::max(highest, std::max(u, v));
+            if (columns == 3) {
+                weights.push_back(at(k, 2));
+            }
+        }
+        if (rule.kind != graphio::EdgeRule::Kind::NonZero) {
+            fail("smallworld:badSetting", "an edge list's edges are given: 'density' and 'threshold' rule a matrix");
+        }
+        nodes = static_cast<std::uint32_t>(highest);
+        read = graphio::graphOfEdges(nodes, pairs, weights, 1);
+    } else {
+        if (rows != columns) {
+            fail("smallworld:badGraph", "not a square matrix: " + std::to_string(rows) + " x " + std::to_string(columns) +
+                                            " (an edge list takes 'edges', true)");
+        }
+        nodes = static_cast<std::uint32_t>(rows);
+        read = graphio::graphOfMatrix(
+            nodes, [&](std::uint32_t i, std::uint32_t j) { return at(i, j); }, rule, weighted, 1);
+    }
+    if (!read.problem.empty()) {
+        fail("smallworld:refused", read.problem);
+    }
+
+    engine::ReferenceSettings reference;
+    reference.references = static_cast<std::uint32_t>(whole(settings, "references", engine::kReferencesRange));
+    reference.swapsPerEdge = static_cast<std::uint32_t>(whole(settings, "swaps", engine::kSwapsRange));
+    reference.seed = whole(settings, "seed", engine::kSeedRange);
+    reference.clustering = choice(settings, "clustering", engine::kClusteringNames);
+    reference.latticeReferences =
+        static_cast<std::uint32_t>(whole(settings, "lattice_references", engine::kLatticeReferencesRange));
+    reference.latticeSwapsPerEdge = static_cast<std::uint32_t>(whole(settings, "lattice_swaps", engine::kLatticeSwapsRange));
+    reference.latticeOrder = choice(settings, "lattice_order", engine::kLatticeOrderNames);
+    reference.largestComponent = number(settings, "largest_component") != 0;
+    reference.propensity = number(settings, "swp") != 0;
+    reference.weighted = weighted;
+    reference.length = choice(settings, "length", engine::kLengthNames);
+    const double jobs = number(settings, "jobs");
+    reference.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency())
+                                  : static_cast<unsigned>(whole(settings, "jobs", engine::kJobsRange));
+    if (weighted && reference.clustering == engine::ClusteringKind::Transitivity) {
+        fail("smallworld:badSetting", "'clustering', 'transitivity' is for binary graphs; 'weighted' measures Onnela's clustering");
+    }
+
+    engine::Graph graph = std::move(read.graph);
+    if (weighted) {
+        const engine::WeightFault fault = engine::firstBadWeight(graph.weights, reference.length);
+        if (fault.found()) {
+            fail("smallworld:refused", weightRefusal(fault));
+        }
+    } else {
+        graph.weights.clear();
+    }
+    const std::size_t edgesKept = graph.edges.size();
+    const bool reached = rule.kind != graphio::EdgeRule::Kind::Density ||
+                         edgesKept >= graphio::edgesForDensity(nodes, rule.value);
+    engine::Prepared prepared = engine::prepareNetwork(std::move(graph), reference);
+    if (!prepared.ok) {
+        fail("smallworld:refused", withRemedy(prepared, rule.kind));
+    }
+    const engine::Ratios ratios = engine::computeRatios(prepared.graph, reference, [](std::size_t, std::size_t) {});
+
+    const std::vector<engine::ResultCell> row = engine::resultRow(prepared.graph, nodes, ratios, reference, reached);
+    std::vector<const char*> names;
+    for (const engine::ResultCell& cell : row) {
+        names.push_back(cell.column->name);
+    }
+    names.push_back("density_ties");
+    mxArray* result = mxCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        const engine::ResultCell& cell = row[k];
+        mxArray* value = nullptr;
+        if (cell.isText && cell.column->whole && cell.column->id == engine::ColumnId::Seed) {
+            value = mxCreateNumericMatrix(1, 1, mxUINT64_CLASS, mxREAL);  // a seed needs all 64 bits
+            *static_cast<std::uint64_t*>(mxGetData(value)) = std::stoull(cell.text);
+        } else if (cell.isText && cell.column->whole) {
+            value = mxCreateDoubleScalar(std::stod(cell.text));
+        } else if (cell.isText) {
+            value = mxCreateString(cell.text.c_str());
+        } else {
+            value = mxCreateDoubleScalar(cell.number);
+        }
+        mxSetField(result, 0, names[k], value);
+    }
+    mxSetField(result, 0, "density_ties", mxCreateDoubleScalar(static_cast<double>(read.densityTies)));
+    plhs[0] = result;
+}

@@ -1,0 +1,111 @@
+function T = smallworld_ratios(A, varargin)
+% SMALLWORLD_RATIOS  Small-world ratios of networks, as smallworld-ratios computes them.
+%
+%   T = smallworld_ratios(A)                       one network: an n x n matrix
+%   T = smallworld_ratios(A, 'references', 100, 'density', 0.05:0.05:0.3, ...)
+%   T = smallworld_ratios(S)                       a stack: n x n x subjects (BCT's convention)
+%   T = smallworld_ratios(E, 'edges', true)        an m x 2 (or m x 3, weighted) edge list, nodes from 1
+%
+% T is a struct array, one element per network and value, whose fields are
+% the columns of smallworld-ratios' table (nodes, edges, clustering,
+% path_length, gamma, lambda, sigma, their standard errors, omega, swi, swp,
+% the settings, status and the measures' statuses), with network (the
+% slice's index) and sweep_value (NaN without a sweep). The numbers are the
+% program's, bit for bit, for the same seed and settings.
+%
+% It replaces the Brain Connectivity Toolbox loop
+%   for k = 1:100, R = randmio_und_connected(A, 10); C(k) = mean(clustering_coef_bu(R)); L(k) = charpath(distance_bin(R)); end
+%   gamma = mean(clustering_coef_bu(A)) / mean(C); lambda = charpath(distance_bin(A)) / mean(L); sigma = gamma / lambda;
+% by one call: T = smallworld_ratios(A, 'references', 100, 'swaps', 10).
+%
+% Settings (name-value pairs; the program's options of the same names):
+%   'references' (100)       random references, degree-preserving and connected (Maslov & Sneppen 2002)
+%   'swaps' (10)             swaps made an edge for each reference
+%   'seed' (1)               the references' random streams
+%   'clustering' ('local')   C as the mean local clustering (Watts & Strogatz 1998) or 'transitivity'
+%   'lattice_references' (0), 'lattice_swaps' (5), 'lattice_order' ('random' or 'file'):
+%                            lattices as latmio_und_connected makes them (Sporns & Zwi 2004),
+%                            for omega (Telesford et al. 2011) and swi (Neal 2017)
+%   'largest_component' (false)  analyse a disconnected network's largest component
+%   'density', 'threshold'   how weights become edges (a vector sweeps); 'absolute' (false) |w|;
+%                            'density_ties' ('column' as BCT's threshold_proportional, or 'row')
+%   'weighted' (false), 'length' ('inverse' or 'neglog')  Onnela's weighted C (Onnela et al. 2005)
+%                            and weighted L
+%   'swp' (false)            the small-world propensity (Muldoon et al. 2016)
+%   'jobs' (0: every core)   threads
+%   'keep_going' (true)      of a stack or sweep, a refused network gets its reason as status
+%
+% gamma = C / mean C_rand, lambda = L / mean L_rand, sigma = gamma / lambda
+% (Humphries & Gurney 2008). Errors: 'smallworld:refused' (with the reason),
+% 'smallworld:badSetting', 'smallworld:badGraph'. Ctrl-C is not heard during
+% a call: keep 'references' modest in interactive sessions.
+  opts = struct('references', 100, 'swaps', 10, 'seed', 1, 'clustering', 'local', ...
+                'lattice_references', 0, 'lattice_swaps', 5, 'lattice_order', 'random', ...
+                'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...
+                'density_ties', 'column', 'weighted', false, 'length', 'inverse', 'swp', false, ...
+                'jobs', 0, 'edges', false, 'keep_going', true);
+  if mod(numel(varargin), 2) ~= 0
+    error('smallworld:badSetting', 'settings come as name-value pairs');
+  end
+  for k = 1:2:numel(varargin)
+    name = varargin{k};
+    if ~ischar(name) || ~isfield(opts, name)
+      error('smallworld:badSetting', 'no setting named %s', num2str(name));
+    end
+    opts.(name) = varargin{k + 1};
+  end
+  if ~isempty(opts.density) && ~isempty(opts.threshold)
+    error('smallworld:badSetting', 'density and threshold both say which weights are edges: give one');
+  end
+  settings = rmfield(opts, {'density', 'threshold', 'keep_going'});
+  if ~isempty(opts.density)
+    settings.rule = 'density'; values = unique(double(opts.density(:)))';
+  elseif ~isempty(opts.threshold)
+    settings.rule = 'threshold'; values = unique(double(opts.threshold(:)))';
+  else
+    settings.rule = 'nonzero'; values = 0;
+  end
+  sweep = numel(values) > 1;
+  if ~opts.edges && ndims(A) == 3
+    networks = size(A, 3);
+  else
+    networks = 1;
+  end
+  rows = {};
+  for s = 1:networks
+    for v = values
+      settings.value = v;
+      try
+        if networks > 1
+          r = smallworld_mex(double(A(:, :, s)), settings);
+        else
+          r = smallworld_mex(double(A), settings);
+        end
+      catch err
+        if ~opts.keep_going || (networks == 1 && ~sweep) || ~strcmp(err.identifier, 'smallworld:refused')
+          rethrow(err);
+        end
+        r = struct('status', err.message);
+      end
+      r.network = s;
+      if sweep || ~strcmp(settings.rule, 'nonzero')
+        r.sweep_value = v;
+      else
+        r.sweep_value = NaN;
+      end
+      rows{end + 1} = r;
+    end
+  end
+  names = {};
+  for k = 1:numel(rows)
+    names = [names, setdiff(fieldnames(rows{k})', names, 'stable')];
+  end
+  order = [{'network', 'sweep_value'}, setdiff(names, {'network', 'sweep_value'}, 'stable')];
+  T = repmat(cell2struct(cell(numel(order), 1), order, 1), 1, numel(rows));
+  for k = 1:numel(rows)
+    fields = fieldnames(rows{k});
+    for f = 1:numel(fields)
+      T(k).(fields{f}) = rows{k}.(fields{f});
+    end
+  end
+end

@@ -1,0 +1,95 @@
+% The Octave front end against the program: the example graphs give the
+% program's numbers bit for bit; a sweep; refusals with their identifiers;
+% a stack with one refused network. Run by tools/test-all:
+%   SMALLWORLD_RATIOS=build/default/smallworld-ratios octave-cli tests/octave_test.m
+started = tic();
+root = fileparts(fileparts(mfilename('fullpath')));
+addpath(fullfile(root, 'octave'));
+ratios = getenv('SMALLWORLD_RATIOS');
+work = tempname(); mkdir(work); copyfile(fullfile(root, 'examples', 'graphs'), fullfile(work, 'graphs'));
+
+function rows = table_rows(path)
+  lines = strsplit(strtrim(fileread(path)), "\n");
+  heads = strsplit(lines{1}, "\t", "CollapseDelimiters", false);
+  rows = {};
+  for k = 2:numel(lines)
+    rows{end + 1} = cell2struct(strsplit(lines{k}, "\t", "CollapseDelimiters", false)', heads', 1);
+  end
+end
+
+function same_as_program(T, row, where)
+  for column = fieldnames(T)'
+    c = column{1};
+    if ~isfield(row, c) || any(strcmp(c, {'network', 'sweep_value', 'density_ties'}))
+      continue;
+    end
+    mine = T.(c);
+    if ischar(mine)
+      assert(strcmp(mine, row.(c)), '%s: %s is %s, the program has %s', where, c, mine, row.(c));
+    elseif isempty(row.(c))
+      assert(isnan(mine), '%s: %s is %g where the program has none', where, c, mine);
+    else
+      theirs = str2double(row.(c));
+      assert(isequaln(double(mine), theirs), '%s: %s is %.17g, the program has %.17g', where, c, double(mine), theirs);
+    end
+  end
+end
+
+% The examples, with lattices and the propensity: every column equal.
+status = system(sprintf('"%s" --references 20 --lattice-references 2 --swp --no-files --table "%s" "%s"', ...
+                        ratios, fullfile(work, 't.tsv'), fullfile(work, 'graphs')));
+assert(status == 0);
+rows = table_rows(fullfile(work, 't.tsv'));
+for k = 1:numel(rows)
+  A = load(fullfile(work, 'graphs', [rows{k}.network '_graph.txt']));
+  T = smallworld_ratios(A, 'references', 20, 'lattice_references', 2, 'swp', true);
+  same_as_program(T, rows{k}, rows{k}.network);
+end
+assert(smallworld_sigma(A, 'references', 20) == str2double(rows{end}.sigma));
+
+% A sweep over density, as the program's.
+status = system(sprintf('"%s" --references 5 --density 0.1,0.13 --no-files --table "%s" "%s"', ...
+                        ratios, fullfile(work, 's.tsv'), fullfile(work, 'graphs')));
+assert(status == 0);
+swept = table_rows(fullfile(work, 's.tsv'));
+T = smallworld_ratios(load(fullfile(work, 'graphs', 'sub-01_graph.txt')), 'references', 5, 'density', [0.13 0.1]);
+assert(isequal([T.sweep_value], [0.1 0.13]));
+for k = 1:2
+  same_as_program(T(k), swept{k}, sprintf('density %g', T(k).sweep_value));
+end
+
+% Refusals by identifier, with the reason and this front end's remedy.
+ring = full(sparse([1:6 7:10], [2:6 1 8:10 7], 1, 10, 10)); ring = ring + ring';
+try
+  smallworld_ratios(ring);
+  error('not refused');
+catch err
+  assert(strcmp(err.identifier, 'smallworld:refused'), err.identifier);
+  assert(~isempty(strfind(err.message, "disconnected: 2 components ('largest_component', true analyses the largest)")), err.message);
+end
+bad = {{'references', 0}, {'clustering', 'avg'}, {'lattice_order', 'ring'}, {'refs', 3}};
+for k = 1:numel(bad)
+  try
+    smallworld_ratios(A, bad{k}{:});
+    error('not refused: %s', bad{k}{1});
+  catch err
+    assert(strcmp(err.identifier, 'smallworld:badSetting'), '%s: %s', bad{k}{1}, err.identifier);
+  end
+end
+
+% A stack with one refused network: its reason as status, the others go on.
+cut = A; cut(1:5, 6:end) = 0; cut(6:end, 1:5) = 0;  % nodes 1-5 cut off from the rest
+stack = cat(3, A, cut, A);
+T = smallworld_ratios(stack, 'references', 5);
+assert(isequal([T.network], 1:3));
+assert(strcmp(T(1).status, 'ok') && strcmp(T(3).status, 'ok') && isequal(T(1).sigma, T(3).sigma));
+assert(~isempty(strfind(T(2).status, 'disconnected')) && isempty(T(2).sigma));
+
+% An edge list counted from 1 is the matrix's graph.
+[u, v] = find(triu(A));
+E = smallworld_ratios([u v], 'edges', true, 'references', 5);
+M = smallworld_ratios(A, 'references', 5);
+assert(isequal(E.sigma, M.sigma));
+rmdir(work, 's');
+% Counted with the other suites' tests: the six checks above.
+printf('6 passed in %.1fs (octave: %d example networks, a sweep, refusals, a stack, an edge list)\n', toc(started), numel(rows));
