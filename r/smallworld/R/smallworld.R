@@ -1,0 +1,113 @@
+#' Small-world ratios of one network, as smallworld-ratios computes them
+#'
+#' @param x a numeric matrix of weights (edges by the program's rules: any
+#'   non-zero weight, or by \code{density} or \code{threshold}), an igraph
+#'   graph, or an edge list: a two-column matrix or data.frame of node
+#'   numbers from 1 (a third column holds weights).
+#' @param references random references, degree-preserving and connected
+#'   (Maslov & Sneppen 2002), each made by \code{swaps} swaps an edge.
+#' @param seed the references' random streams: the program's \code{--seed}.
+#' @param clustering \code{"local"} (mean local clustering, Watts & Strogatz
+#'   1998) or \code{"transitivity"}.
+#' @param lattice_references,lattice_swaps,lattice_order lattices as the
+#'   Brain Connectivity Toolbox's latmio_und_connected makes them (Sporns &
+#'   Zwi 2004), ring order \code{"random"} or \code{"file"}: omega (Telesford
+#'   et al. 2011) and swi (Neal 2017).
+#' @param largest_component analyse a disconnected network's largest component.
+#' @param density,threshold,absolute,density_ties how weights become edges.
+#' @param weighted,length Onnela's weighted clustering (Onnela et al. 2005)
+#'   and shortest paths of lengths 1/w (\code{"inverse"}) or -log w
+#'   (\code{"neglog"}).
+#' @param swp the small-world propensity (Muldoon et al. 2016).
+#' @param jobs threads (\code{NULL}: every core).
+#' @return a one-row data.frame with the program's table columns: gamma =
+#'   C / mean C_rand, lambda = L / mean L_rand, sigma = gamma / lambda
+#'   (Humphries & Gurney 2008), their standard errors, omega, swi, swp, the
+#'   settings, status and the measures' statuses. A network the program
+#'   refuses is an error with its reason. Ctrl-C stops a call within about a
+#'   tenth of a second.
+ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "local", lattice_references = 0,
+                   lattice_swaps = 5, lattice_order = "random", largest_component = FALSE, density = NULL,
+                   threshold = NULL, absolute = FALSE, density_ties = "column", weighted = FALSE,
+                   length = "inverse", swp = FALSE, jobs = NULL) {
+  if (!is.null(density) && !is.null(threshold)) {
+    stop("density and threshold both say which weights are edges: give one", call. = FALSE)
+  }
+  for (name in c("largest_component", "absolute", "weighted", "swp")) {
+    value <- get(name)
+    if (!is.logical(value) || length(value) != 1 || is.na(value)) {
+      stop(name, " must be TRUE or FALSE", call. = FALSE)
+    }
+  }
+  for (name in c("references", "swaps", "seed", "lattice_references", "lattice_swaps")) {
+    value <- get(name)
+    if (!is.numeric(value) || length(value) != 1) stop(name, " must be one number", call. = FALSE)
+  }
+  for (name in c("clustering", "lattice_order", "density_ties", "length")) {
+    value <- get(name)
+    if (!is.character(value) || length(value) != 1) stop(name, " must be one string", call. = FALSE)
+  }
+  rule <- if (!is.null(density)) "density" else if (!is.null(threshold)) "threshold" else "nonzero"
+  value <- if (!is.null(density)) density else if (!is.null(threshold)) threshold else 0
+  if (!is.numeric(value) || length(value) != 1) {
+    stop(rule, " takes one number in ratios(); study() sweeps over several", call. = FALSE)
+  }
+  edges <- FALSE
+  nodes <- 0
+  if (inherits(x, "igraph")) {
+    if (igraph::is_directed(x)) stop("a directed graph: the measures are for undirected networks", call. = FALSE)
+    nodes <- igraph::vcount(x)
+    listed <- igraph::as_edgelist(x, names = FALSE)
+    weight <- igraph::edge_attr(x, "weight")
+    x <- if (is.null(weight)) cbind(listed) else cbind(listed, weight)
+    edges <- TRUE
+  } else if (is.data.frame(x) || (is.matrix(x) && ncol(x) %in% c(2, 3) && nrow(x) != ncol(x))) {
+    x <- as.matrix(x)
+    edges <- TRUE
+  } else if (!is.matrix(x) || nrow(x) != ncol(x)) {
+    stop("not a square matrix, an igraph graph or an edge list", call. = FALSE)
+  }
+  storage.mode(x) <- "double"
+  settings <- list(rule = rule, value = as.numeric(value), absolute = absolute, density_ties = density_ties,
+                   weighted = weighted, nodes = nodes, references = references, swaps = swaps, seed = seed,
+                   clustering = clustering, lattice_references = lattice_references, lattice_swaps = lattice_swaps,
+                   lattice_order = lattice_order, largest_component = largest_component, swp = swp,
+                   length = length, jobs = if (is.null(jobs)) 0 else jobs)
+  result <- .sw_ratios(x, edges, settings)
+  as.data.frame(result, stringsAsFactors = FALSE)
+}
+
+#' Many networks, and sweeps over density or threshold
+#'
+#' @param graphs a list of graphs (names kept) or an n x n x subjects array.
+#' @param density,threshold one value, a vector of values, or a
+#'   "start:stop:step" string: each network at each value.
+#' @param ... other settings, as \code{ratios()}.
+#' @return a data.frame, a row per network and value, with the columns of
+#'   \code{ratios()} after \code{network} and \code{sweep_value}; a refused
+#'   network gets its reason as \code{status} and the others go on.
+study <- function(graphs, density = NULL, threshold = NULL, ...) {
+  if (is.array(graphs) && length(dim(graphs)) == 3) {
+    graphs <- lapply(seq_len(dim(graphs)[3]), function(k) graphs[, , k])
+  }
+  if (is.null(names(graphs))) names(graphs) <- as.character(seq_along(graphs))
+  rule <- if (!is.null(density)) "density" else if (!is.null(threshold)) "threshold" else NULL
+  values <- if (!is.null(density)) density else threshold
+  if (is.character(values)) {
+    values <- .sw_sweep_values(values, identical(rule, "density"))  # as the program reads it
+  }
+  values <- if (is.null(values)) NA else sort(unique(values))
+  rows <- list()
+  for (name in names(graphs)) {
+    for (value in values) {
+      settings <- list(...)
+      if (!is.null(rule)) settings[[rule]] <- value
+      row <- tryCatch(do.call(ratios, c(list(graphs[[name]]), settings)),
+                      error = function(refused) data.frame(status = conditionMessage(refused)))
+      rows[[length(rows) + 1]] <- cbind(data.frame(network = name, sweep_value = value), row)
+    }
+  }
+  columns <- unique(unlist(lapply(rows, names)))
+  rows <- lapply(rows, function(row) { row[setdiff(columns, names(row))] <- NA; row[columns] })
+  do.call(rbind, rows)
+}

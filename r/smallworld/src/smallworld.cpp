@@ -1,0 +1,238 @@
+// The engine for R: one network's ratios from a weight matrix or an edge
+// list (nodes from 1, as R counts). The references are made on a thread of
+// their own while R's thread waits, hearing Ctrl-C every 50 ms
+// (R_CheckUserInterrupt through R_ToplevelExec, which returns instead of
+// jumping), and tells the engine to stop.
+#include <Rcpp.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/numformat.h"
+#include "engine/columns.h"
+#include "engine/network.h"
+#include "engine/rules.h"
+#include "graphio/arrays.h"
+#include "graphio/graphfile.h"
+#include "graphio/matrixbuilder.h"
+#include "graphio/sweep.h"
+
+using namespace smallworld;
+
+namespace {
+
+template <typename T, std::size_t N>
+T choice(const Rcpp::List& settings, const char* name, const engine::Named<T> (&names)[N]) {
+    const std::string word = Rcpp::as<std::string>(settings[name]);
+    std::string choices;
+    for (const auto& entry : names) {
+        if (word == entry.name) {
+            return entry.value;
+        }
+        choices += (choices.empty() ? "\"" : "\", \"") + std::string(entry.name);
+    }
+    Rcpp::stop(std::string(name) + " is one of " + choices + "\", not \"" + word + "\"");
+}
+
+std::uint64_t whole(const Rcpp::List& settings, const char* name, const engine::WholeRange& range) {
+    const double value = Rcpp::as<double>(settings[name]);
+    if (!(value == std::floor(value)) || value < static_cast<double>(range.low) ||
+        value > static_cast<double>(range.high)) {
+        Rcpp::stop(std::string(name) + " must be " + engine::describeRange(range) + ", not " + shortestNumber(value));
+    }
+    return static_cast<std::uint64_t>(value);
+}
+
+std::string withRemedy(const engine::Prepared& prepared, graphio::EdgeRule::Kind rule) {
+    switch (prepared.refusal) {
+    case engine::Refusal::Disconnected:
+        return prepared.reason + " (largest_component = TRUE analyses the largest)";
+    case engine::Refusal::Complete:
+        return prepared.reason + (rule == graphio::EdgeRule::Kind::Density     ? " (a density below 1 keeps fewer edges)"
+                                  : rule == graphio::EdgeRule::Kind::Threshold ? " (a higher threshold keeps fewer edges)"
+                                                                               : " (a weight matrix needs density or threshold)");
+    default:
+        return prepared.reason;
+    }
+}
+
+std::string weightRefusal(const engine::WeightFault& fault) {
+    using Kind = engine::WeightFault::Kind;
+    const std::string weight = "a weight of " + shortestNumber(fault.weight);
+    switch (fault.kind) {
+    case Kind::NotPositive: return weight + ": weighted measures take positive weights (absolute = TRUE uses |w|)";
+    case Kind::NotFinite: return weight + ": weighted measures take finite weights";
+    case Kind::AboveOne: return weight + ": length = \"neglog\" takes weights in (0, 1]";
+    case Kind::LengthOverflows: return weight + ": its length 1/w is beyond a double's range (length = \"neglog\" takes it)";
+    default: return weight;
+    }
+}
+
+void checkInterrupt(void*) {
+    R_CheckUserInterrupt();
+}
+
+// One network's references, shared with the thread that computes them.
+struct Work {
+    engine::Graph graph;
+    engine::ReferenceSettings settings;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool over = false;
+    engine::Ratios ratios;
+    std::exception_ptr failure;
+};
+
+}  // namespace
+
+// [[Rcpp::export(.sw_ratios)]]
+Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
+    graphio::EdgeRule rule;
+    const std::string ruleName = Rcpp::as<std::string>(settings["rule"]);
+    rule.kind = ruleName == "density"     ? graphio::EdgeRule::Kind::Density
+                : ruleName == "threshold" ? graphio::EdgeRule::Kind::Threshold
+                                          : graphio::EdgeRule::Kind::NonZero;
+    rule.value = Rcpp::as<double>(settings["value"]);
+    if (const std::string needs = graphio::ruleValueNeeds(rule.kind, rule.value); !needs.empty()) {
+        Rcpp::stop(ruleName + " must be " + needs + ", not " + shortestNumber(rule.value));
+    }
+    rule.absolute = Rcpp::as<bool>(settings["absolute"]);
+    rule.rowOrderTies = choice(settings, "density_ties", graphio::kDensityTiesNames);
+    const bool weighted = Rcpp::as<bool>(settings["weighted"]);
+
+    graphio::ArrayRead read;
+    std::uint32_t nodes = 0;
+    const auto rows = static_cast<std::size_t>(x.nrow());
+    if (edges) {
+        std::vector<engine::Edge> pairs(rows);
+        std::vector<double> weights;
+        double highest = 0;
+        for (std::size_t k = 0; k < rows; ++k) {
+            const double u = x(k, 0);
+            const double v = x(k, 1);
+            if (!(u >= 1 && v >= 1 && u == std::floor(u) && v == std::floor(v) && u <= 4294967295.0 &&
+                  v <= 4294967295.0)) {
+                Rcpp::stop("row " + std::to_string(k + 1) + " of the edge list: nodes are whole numbers from 1");
+            }
+            pairs[k] = engine::Edge{static_cast<std::uint32_t>(u - 1), static_cast<std::uint32_t>(v - 1)};
+            highest = std::max(highest, std::max(u, v));
+            if (x.ncol() == 3) {
+                weights.push_back(x(k, 2));
+            }
+        }
+        nodes = static_cast<std::uint32_t>(std::max(highest, Rcpp::as<double>(settings["nodes"])));
+        read = graphio::graphOfEdges(nodes, pairs, weights, 1);
+    } else {
+        nodes = static_cast<std::uint32_t>(rows);
+        read = graphio::graphOfMatrix(
+            nodes, [&](std::uint32_t i, std::uint32_t j) { return x(i, j); }, rule, weighted, 1);
+    }
+    if (!read.problem.empty()) {
+        Rcpp::stop(read.problem);
+    }
+
+    engine::ReferenceSettings reference;
+    reference.references = static_cast<std::uint32_t>(whole(settings, "references", engine::kReferencesRange));
+    reference.swapsPerEdge = static_cast<std::uint32_t>(whole(settings, "swaps", engine::kSwapsRange));
+    reference.seed = whole(settings, "seed", engine::kSeedRange);
+    reference.clustering = choice(settings, "clustering", engine::kClusteringNames);
+    reference.latticeReferences =
+        static_cast<std::uint32_t>(whole(settings, "lattice_references", engine::kLatticeReferencesRange));
+    reference.latticeSwapsPerEdge = static_cast<std::uint32_t>(whole(settings, "lattice_swaps", engine::kLatticeSwapsRange));
+    reference.latticeOrder = choice(settings, "lattice_order", engine::kLatticeOrderNames);
+    reference.largestComponent = Rcpp::as<bool>(settings["largest_component"]);
+    reference.propensity = Rcpp::as<bool>(settings["swp"]);
+    reference.weighted = weighted;
+    reference.length = choice(settings, "length", engine::kLengthNames);
+    const double jobs = Rcpp::as<double>(settings["jobs"]);
+    reference.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency())
+                                  : static_cast<unsigned>(whole(settings, "jobs", engine::kJobsRange));
+    if (weighted && reference.clustering == engine::ClusteringKind::Transitivity) {
+        Rcpp::stop("clustering = \"transitivity\" is for binary graphs; weighted = TRUE measures Onnela's clustering");
+    }
+
+    engine::Graph graph = std::move(read.graph);
+    if (weighted) {
+        const engine::WeightFault fault = engine::firstBadWeight(graph.weights, reference.length);
+        if (fault.found()) {
+            Rcpp::stop(weightRefusal(fault));
+        }
+    } else {
+        graph.weights.clear();
+    }
+    const bool reached =
+        rule.kind != graphio::EdgeRule::Kind::Density || graph.edges.size() >= graphio::edgesForDensity(nodes, rule.value);
+    engine::Prepared prepared = engine::prepareNetwork(std::move(graph), reference);
+    if (!prepared.ok) {
+        Rcpp::stop(withRemedy(prepared, rule.kind));
+    }
+
+    auto work = std::make_shared<Work>();
+    work->graph = prepared.graph;
+    work->settings = reference;
+    work->settings.stop = &work->stop;
+    std::thread([work] {
+        try {
+            work->ratios = engine::computeRatios(work->graph, work->settings, [](std::size_t, std::size_t) {});
+        } catch (...) {
+            work->failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(work->mutex);
+        work->over = true;
+        work->ended.notify_all();
+    }).detach();
+    for (;;) {
+        std::unique_lock<std::mutex> lock(work->mutex);
+        if (work->ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return work->over; })) {
+            break;
+        }
+        lock.unlock();
+        if (!R_ToplevelExec(checkInterrupt, nullptr)) {  // Ctrl-C: stop the engine, then let R hear it
+            work->stop = true;
+            std::unique_lock<std::mutex> waiting(work->mutex);
+            work->ended.wait(waiting, [&] { return work->over; });
+            throw Rcpp::internal::InterruptedException();
+        }
+    }
+    if (work->failure) {
+        try {
+            std::rethrow_exception(work->failure);
+        } catch (const std::exception& failed) {
+            Rcpp::stop(failed.what());
+        }
+    }
+
+    Rcpp::List result;
+    for (const engine::ResultCell& cell : engine::resultRow(prepared.graph, nodes, work->ratios, reference, reached)) {
+        if (cell.isText && cell.column->whole) {
+            result.push_back(std::stod(cell.text), cell.column->name);  // R's numbers are doubles: a seed beyond 2^53 rounds
+        } else if (cell.isText) {
+            result.push_back(cell.text, cell.column->name);
+        } else {
+            result.push_back(cell.number, cell.column->name);
+        }
+    }
+    result.push_back(static_cast<double>(read.densityTies), "density_ties");
+    return result;
+}
+
+// A sweep's values as the program reads "a,b,c" or "start:stop:step".
+// [[Rcpp::export(.sw_sweep_values)]]
+std::vector<double> swSweepValues(std::string text, bool density) {
+    graphio::Sweep sweep;
+    std::string reason;
+    if (!graphio::parseSweep(text, density, sweep, reason)) {
+        Rcpp::stop(reason);
+    }
+    return sweep.values;
+}

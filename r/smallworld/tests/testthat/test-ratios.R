@@ -1,0 +1,85 @@
+# The R front end against the program: the example graphs give its numbers
+# bit for bit; a sweep; refusals with their reasons; a list with one refused
+# network; an interrupt. SMALLWORLD_RATIOS names the program, SMALLWORLD_ROOT
+# the clone.
+root <- Sys.getenv("SMALLWORLD_ROOT")
+program <- Sys.getenv("SMALLWORLD_RATIOS")
+
+program_table <- function(...) {
+  work <- tempfile()
+  dir.create(work)
+  file.copy(file.path(root, "examples", "graphs"), work, recursive = TRUE)
+  table <- file.path(work, "t.tsv")
+  status <- system2(program, c(..., "--no-files", "--table", table, file.path(work, "graphs")))
+  stopifnot(status == 0)
+  read.delim(table, colClasses = "character", na.strings = character())
+}
+
+graph_of <- function(name) as.matrix(read.table(file.path(root, "examples", "graphs", paste0(name, "_graph.txt"))))
+
+same_as_program <- function(mine, theirs) {
+  for (column in intersect(setdiff(names(mine), c("network", "sweep_value", "density_ties")), names(theirs))) {
+    expected <- theirs[[column]]
+    got <- mine[[column]]
+    if (is.character(got)) {
+      expect_identical(got, expected, label = column)
+    } else if (expected == "") {
+      expect_true(is.nan(got) || is.na(got), label = column)
+    } else {
+      expect_identical(got, as.numeric(expected), label = column)
+    }
+  }
+}
+
+test_that("the examples give the program's numbers bit for bit, with lattices and the propensity", {
+  rows <- program_table("--references", "20", "--lattice-references", "2", "--swp")
+  for (k in seq_len(nrow(rows))) {
+    mine <- ratios(graph_of(rows$network[k]), references = 20, lattice_references = 2, swp = TRUE)
+    same_as_program(mine, rows[k, ])
+  }
+})
+
+test_that("a sweep is the program's, its values read as the program reads them", {
+  rows <- program_table("--references", "5", "--density", "0.1:0.13:0.03")
+  mine <- study(list(`sub-01` = graph_of("sub-01")), density = "0.1:0.13:0.03", references = 5)
+  expect_identical(mine$sweep_value, c(0.1, 0.13))
+  for (k in 1:2) same_as_program(mine[k, ], rows[k, ])
+})
+
+test_that("refusals carry the program's reason and R's remedy", {
+  ring <- matrix(0, 10, 10)
+  for (i in 1:10) ring[i, (i %% 10) + 1] <- ring[(i %% 10) + 1, i] <- 1
+  two <- rbind(cbind(ring, matrix(0, 10, 10)), cbind(matrix(0, 10, 10), ring))
+  expect_error(ratios(two), "disconnected: 2 components \\(largest_component = TRUE analyses the largest\\)")
+  expect_error(ratios(ring, references = 0), "references must be a whole number from 1 to 1000000, not 0")
+  expect_error(ratios(ring, clustering = "avg"), "clustering is one of \"local\", \"transitivity\", not \"avg\"")
+  expect_error(ratios(ring, largest_component = "yes"), "largest_component must be TRUE or FALSE")
+  expect_error(ratios(ring, density = c(0.1, 0.2)), "study\\(\\) sweeps")
+  A <- graph_of("sub-01")
+  rows <- study(list(one = A, cut = two, three = A), references = 5)
+  expect_identical(rows$status[c(1, 3)], c("ok", "ok"))
+  expect_identical(rows$sigma[1], rows$sigma[3])
+  expect_match(rows$status[2], "^disconnected")
+  expect_true(is.na(rows$sigma[2]))
+})
+
+test_that("an edge list from 1 and an igraph graph are the matrix's graph", {
+  A <- graph_of("sub-01")
+  pairs <- which(upper.tri(A) & A != 0, arr.ind = TRUE)
+  expect_identical(ratios(pairs, references = 5)$sigma, ratios(A, references = 5)$sigma)
+  skip_if_not_installed("igraph")
+  g <- igraph::graph_from_adjacency_matrix(A, mode = "undirected")
+  expect_identical(ratios(g, references = 5)$sigma, ratios(A, references = 5)$sigma)
+})
+
+test_that("an interrupt stops a long call promptly", {
+  big <- matrix(0, 1500, 1500)
+  for (i in 1:1500) for (d in 1:5) big[i, ((i + d - 1) %% 1500) + 1] <- big[((i + d - 1) %% 1500) + 1, i] <- 1
+  started <- Sys.time()
+  setTimeLimit(elapsed = 1, transient = TRUE)
+  stopped <- tryCatch(ratios(big, references = 10000, jobs = 1), interrupt = function(i) "interrupt",
+                      error = function(e) "error")
+  setTimeLimit(elapsed = Inf)
+  expect_true(stopped %in% c("interrupt", "error"))
+  expect_lt(as.numeric(difftime(Sys.time(), started, units = "secs")), 10)
+})
