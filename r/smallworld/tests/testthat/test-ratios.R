@@ -68,8 +68,9 @@ test_that("an edge list from 1 and an igraph graph are the matrix's graph", {
   pairs <- which(upper.tri(A) & A != 0, arr.ind = TRUE)
   expect_identical(ratios(pairs, references = 5)$sigma, ratios(A, references = 5)$sigma)
   skip_if_not_installed("igraph")
-  g <- igraph::graph_from_adjacency_matrix(A, mode = "undirected")
+  g <- igraph::graph_from_adjacency_matrix(A, mode = "undirected", weighted = TRUE)
   expect_identical(ratios(g, references = 5)$sigma, ratios(A, references = 5)$sigma)
+  expect_identical(ratios(g, references = 5, weighted = TRUE)$sigma, ratios(A, references = 5, weighted = TRUE)$sigma)
 })
 
 test_that("an interrupt stops a long call promptly", {
