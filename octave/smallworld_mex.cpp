@@ -26,6 +26,7 @@
 #include "graphio/arrays.h"
 #include "graphio/graphfile.h"
 #include "graphio/matrixbuilder.h"
+#include "graphio/refusals.h"
 
 using namespace smallworld;
 
@@ -86,31 +87,10 @@ T choice(const mxArray* settings, const char* name, const engine::Named<T> (&nam
     fail("smallworld:badSetting", std::string(name) + " is one of " + choices + "', not '" + word + "'");
 }
 
-// The remedies in this front end's words.
-std::string withRemedy(const engine::Prepared& prepared, graphio::EdgeRule::Kind rule) {
-    switch (prepared.refusal) {
-    case engine::Refusal::Disconnected:
-        return prepared.reason + " ('largest_component', true analyses the largest)";
-    case engine::Refusal::Complete:
-        return prepared.reason + (rule == graphio::EdgeRule::Kind::Density     ? " (a density below 1 keeps fewer edges)"
-                                  : rule == graphio::EdgeRule::Kind::Threshold ? " (a higher threshold keeps fewer edges)"
-                                                                               : " (a weight matrix needs 'density' or 'threshold')");
-    default:
-        return prepared.reason;
-    }
-}
-
-std::string weightRefusal(const engine::WeightFault& fault) {
-    using Kind = engine::WeightFault::Kind;
-    const std::string weight = "a weight of " + shortestNumber(fault.weight);
-    switch (fault.kind) {
-    case Kind::NotPositive: return weight + ": weighted measures take positive weights ('absolute', true uses |w|)";
-    case Kind::NotFinite: return weight + ": weighted measures take finite weights";
-    case Kind::AboveOne: return weight + ": 'length', 'neglog' takes weights in (0, 1]";
-    case Kind::LengthOverflows: return weight + ": its length 1/w is beyond a double's range ('length', 'neglog' takes it)";
-    default: return weight;
-    }
-}
+// The settings a refusal points to, in this front end's words.
+const graphio::RemedyWords kSettings = {"'largest_component', true", "'density'", "'threshold'",
+                                        "a weight matrix needs 'density' or 'threshold'", "'absolute', true",
+                                        "'length', 'neglog'"};
 
 }  // namespace
 
@@ -210,7 +190,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (weighted) {
         const engine::WeightFault fault = engine::firstBadWeight(graph.weights, reference.length);
         if (fault.found()) {
-            fail("smallworld:refused", weightRefusal(fault));
+            fail("smallworld:refused", graphio::weightRefusal(fault, shortestNumber(fault.weight), kSettings));
         }
     } else {
         graph.weights.clear();
@@ -220,7 +200,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                          edgesKept >= graphio::edgesForDensity(nodes, rule.value);
     engine::Prepared prepared = engine::prepareNetwork(std::move(graph), reference);
     if (!prepared.ok) {
-        fail("smallworld:refused", withRemedy(prepared, rule.kind));
+        fail("smallworld:refused", graphio::networkRefusal(prepared, rule.kind, kSettings));
     }
     const engine::Ratios ratios = engine::computeRatios(prepared.graph, reference, [](std::size_t, std::size_t) {});
 

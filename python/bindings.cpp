@@ -31,6 +31,7 @@
 #include "engine/verdict.h"
 #include "graphio/arrays.h"
 #include "graphio/matrixbuilder.h"
+#include "graphio/refusals.h"
 #include "graphio/sweep.h"
 
 namespace py = pybind11;
@@ -86,40 +87,21 @@ bool interpreterFinalizing() {
 }
 
 // A refused network's reason, with the keyword that would analyse it.
+const graphio::RemedyWords kKeywords = {"largest_component=True", "density", "threshold",
+                                        "a weight matrix needs density= or threshold=", "absolute=True",
+                                        "length='neglog'"};
+
 std::string refusalWithRemedy(const engine::Prepared& prepared, const std::string& edgeRule) {
-    switch (prepared.refusal) {
-    case engine::Refusal::Disconnected:
-        return prepared.reason + " (largest_component=True analyses the largest)";
-    case engine::Refusal::Complete:
-        return prepared.reason + (edgeRule == "density"     ? " (a density below 1 keeps fewer edges)"
-                                  : edgeRule == "threshold" ? " (a higher threshold keeps fewer edges)"
-                                                            : " (a weight matrix needs density= or threshold=)");
-    case engine::Refusal::None:
-    case engine::Refusal::TooSmall:
-    case engine::Refusal::NoOtherGraph:
-        break;
-    }
-    return prepared.reason;
+    return graphio::networkRefusal(prepared,
+                                   edgeRule == "density"     ? graphio::EdgeRule::Kind::Density
+                                   : edgeRule == "threshold" ? graphio::EdgeRule::Kind::Threshold
+                                                             : graphio::EdgeRule::Kind::NonZero,
+                                   kKeywords);
 }
 
-// A weight the weighted measures cannot take, with the keyword about it
-// (the program's words with its options are ratios/remedies.cpp's).
+// A weight the weighted measures cannot take, written as Python writes it.
 std::string weightRefusal(const engine::WeightFault& fault) {
-    using Kind = engine::WeightFault::Kind;
-    const std::string weight = "a weight of " + py::str(py::float_(fault.weight)).cast<std::string>();
-    switch (fault.kind) {
-    case Kind::NotPositive:
-        return weight + ": weighted measures take positive weights (absolute=True uses |w|)";
-    case Kind::NotFinite:
-        return weight + ": weighted measures take finite weights";
-    case Kind::AboveOne:
-        return weight + ": length='neglog' takes weights in (0, 1]";
-    case Kind::LengthOverflows:
-        return weight + ": its length 1/w is beyond a double's range (length='neglog' takes it)";
-    case Kind::None:
-        break;
-    }
-    return weight;
+    return graphio::weightRefusal(fault, py::str(py::float_(fault.weight)).cast<std::string>(), kKeywords);
 }
 
 // A network's results under the study table's own column names (its graph,

@@ -1,6 +1,7 @@
 #include "ratios/remedies.h"
 
 #include "common/numformat.h"
+#include "graphio/refusals.h"
 
 namespace smallworld::ratios {
 
@@ -21,44 +22,20 @@ std::string readRefusal(const graphio::GraphRead& read) {
     return read.reason;
 }
 
+namespace {
+
+const graphio::RemedyWords kOptions = {"--largest-component", "--density", "--threshold",
+                                       "a weighted matrix needs --density or --threshold", "--absolute",
+                                       "--length neglog"};
+
+}  // namespace
+
 std::string networkRefusal(const engine::Prepared& prepared, const graphio::EdgeRule& rule) {
-    switch (prepared.refusal) {
-    case engine::Refusal::Disconnected:
-        return prepared.reason + " (--largest-component analyses the largest)";
-    case engine::Refusal::Complete:
-        switch (rule.kind) {
-        case graphio::EdgeRule::Kind::Density:
-            return prepared.reason + " (a --density below 1 keeps fewer edges)";
-        case graphio::EdgeRule::Kind::Threshold:
-            return prepared.reason + " (a higher --threshold keeps fewer edges)";
-        case graphio::EdgeRule::Kind::NonZero:
-            break;
-        }
-        return prepared.reason + " (a weighted matrix needs --density or --threshold)";
-    case engine::Refusal::None:
-    case engine::Refusal::TooSmall:
-    case engine::Refusal::NoOtherGraph:
-        break;
-    }
-    return prepared.reason;
+    return graphio::networkRefusal(prepared, rule.kind, kOptions);
 }
 
 std::string weightRefusal(const engine::WeightFault& fault) {
-    using Kind = engine::WeightFault::Kind;
-    const std::string weight = "a weight of " + shortestNumber(fault.weight);
-    switch (fault.kind) {
-    case Kind::NotPositive:
-        return weight + ": weighted measures take positive weights (--absolute uses |w|)";
-    case Kind::NotFinite:
-        return weight + ": weighted measures take finite weights";
-    case Kind::AboveOne:
-        return weight + ": --length neglog takes weights in (0, 1]";
-    case Kind::LengthOverflows:
-        return weight + ": its length 1/w is beyond a double's range (--length neglog takes it)";
-    case Kind::None:
-        break;
-    }
-    return weight;
+    return graphio::weightRefusal(fault, shortestNumber(fault.weight), kOptions);
 }
 
 }  // namespace smallworld::ratios

@@ -24,6 +24,7 @@
 #include "graphio/arrays.h"
 #include "graphio/graphfile.h"
 #include "graphio/matrixbuilder.h"
+#include "graphio/refusals.h"
 #include "graphio/sweep.h"
 
 using namespace smallworld;
@@ -52,30 +53,10 @@ std::uint64_t whole(const Rcpp::List& settings, const char* name, const engine::
     return static_cast<std::uint64_t>(value);
 }
 
-std::string withRemedy(const engine::Prepared& prepared, graphio::EdgeRule::Kind rule) {
-    switch (prepared.refusal) {
-    case engine::Refusal::Disconnected:
-        return prepared.reason + " (largest_component = TRUE analyses the largest)";
-    case engine::Refusal::Complete:
-        return prepared.reason + (rule == graphio::EdgeRule::Kind::Density     ? " (a density below 1 keeps fewer edges)"
-                                  : rule == graphio::EdgeRule::Kind::Threshold ? " (a higher threshold keeps fewer edges)"
-                                                                               : " (a weight matrix needs density or threshold)");
-    default:
-        return prepared.reason;
-    }
-}
-
-std::string weightRefusal(const engine::WeightFault& fault) {
-    using Kind = engine::WeightFault::Kind;
-    const std::string weight = "a weight of " + shortestNumber(fault.weight);
-    switch (fault.kind) {
-    case Kind::NotPositive: return weight + ": weighted measures take positive weights (absolute = TRUE uses |w|)";
-    case Kind::NotFinite: return weight + ": weighted measures take finite weights";
-    case Kind::AboveOne: return weight + ": length = \"neglog\" takes weights in (0, 1]";
-    case Kind::LengthOverflows: return weight + ": its length 1/w is beyond a double's range (length = \"neglog\" takes it)";
-    default: return weight;
-    }
-}
+// The settings a refusal points to, in R's words.
+const graphio::RemedyWords kArguments = {"largest_component = TRUE", "density", "threshold",
+                                         "a weight matrix needs density or threshold", "absolute = TRUE",
+                                         "length = \"neglog\""};
 
 void checkInterrupt(void*) {
     R_CheckUserInterrupt();
@@ -165,7 +146,7 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
     if (weighted) {
         const engine::WeightFault fault = engine::firstBadWeight(graph.weights, reference.length);
         if (fault.found()) {
-            Rcpp::stop(weightRefusal(fault));
+            Rcpp::stop(graphio::weightRefusal(fault, shortestNumber(fault.weight), kArguments));
         }
     } else {
         graph.weights.clear();
@@ -174,7 +155,7 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
         rule.kind != graphio::EdgeRule::Kind::Density || graph.edges.size() >= graphio::edgesForDensity(nodes, rule.value);
     engine::Prepared prepared = engine::prepareNetwork(std::move(graph), reference);
     if (!prepared.ok) {
-        Rcpp::stop(withRemedy(prepared, rule.kind));
+        Rcpp::stop(graphio::networkRefusal(prepared, rule.kind, kArguments));
     }
 
     auto work = std::make_shared<Work>();
