@@ -1,31 +1,5 @@
-#' Small-world ratios of one network, as smallworld-ratios computes them
-#'
-#' @param x a numeric matrix of weights (edges by the program's rules: any
-#'   non-zero weight, or by \code{density} or \code{threshold}), an igraph
-#'   graph, or an edge list: a two-column matrix or data.frame of node
-#'   numbers from 1 (a third column holds weights).
-#' @param references random references, degree-preserving and connected
-#'   (Maslov & Sneppen 2002), each made by \code{swaps} swaps an edge.
-#' @param seed the references' random streams: the program's \code{--seed}.
-#' @param clustering \code{"local"} (mean local clustering, Watts & Strogatz
-#'   1998) or \code{"transitivity"}.
-#' @param lattice_references,lattice_swaps,lattice_order lattices as the
-#'   Brain Connectivity Toolbox's latmio_und_connected makes them (Sporns &
-#'   Zwi 2004), ring order \code{"random"} or \code{"file"}: omega (Telesford
-#'   et al. 2011) and swi (Neal 2017).
-#' @param largest_component analyse a disconnected network's largest component.
-#' @param density,threshold,absolute,density_ties how weights become edges.
-#' @param weighted,length Onnela's weighted clustering (Onnela et al. 2005)
-#'   and shortest paths of lengths 1/w (\code{"inverse"}) or -log w
-#'   (\code{"neglog"}).
-#' @param swp the small-world propensity (Muldoon et al. 2016).
-#' @param jobs threads (\code{NULL}: every core).
-#' @return a one-row data.frame with the program's table columns: gamma =
-#'   C / mean C_rand, lambda = L / mean L_rand, sigma = gamma / lambda
-#'   (Humphries & Gurney 2008), their standard errors, omega, swi, swp, the
-#'   settings, status and the measures' statuses. A network the program
-#'   refuses is an error with its reason. Ctrl-C stops a call within about a
-#'   tenth of a second.
+# The R front end: ratios() for one network, study() for many and for
+# sweeps; their help pages are man/ratios.Rd and man/study.Rd.
 ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "local", lattice_references = 0,
                    lattice_swaps = 5, lattice_order = "random", largest_component = FALSE, density = NULL,
                    threshold = NULL, absolute = FALSE, density_ties = "column", weighted = FALSE,
@@ -77,15 +51,6 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
   as.data.frame(result, stringsAsFactors = FALSE)
 }
 
-#' Many networks, and sweeps over density or threshold
-#'
-#' @param graphs a list of graphs (names kept) or an n x n x subjects array.
-#' @param density,threshold one value, a vector of values, or a
-#'   "start:stop:step" string: each network at each value.
-#' @param ... other settings, as \code{ratios()}.
-#' @return a data.frame, a row per network and value, with the columns of
-#'   \code{ratios()} after \code{network} and \code{sweep_value}; a refused
-#'   network gets its reason as \code{status} and the others go on.
 study <- function(graphs, density = NULL, threshold = NULL, ...) {
   if (is.array(graphs) && length(dim(graphs)) == 3) {
     graphs <- lapply(seq_len(dim(graphs)[3]), function(k) graphs[, , k])

@@ -1,0 +1,51 @@
+\name{ratios}
+\alias{ratios}
+\title{Small-world ratios of one network, as smallworld-ratios computes them}
+\description{
+Clustering C and path length L of a network against degree-preserving
+connected random references (and, when asked, lattice references): gamma,
+lambda, sigma, omega, the small-world index and propensity, with the numbers
+of the command-line program \code{smallworld-ratios}, bit for bit.
+}
+\usage{
+ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
+       lattice_references = 0, lattice_swaps = 5, lattice_order = "random",
+       largest_component = FALSE, density = NULL, threshold = NULL,
+       absolute = FALSE, density_ties = "column", weighted = FALSE,
+       length = "inverse", swp = FALSE, jobs = NULL)
+}
+\arguments{
+  \item{x}{a numeric matrix of weights (edges by the program's rules: any non-zero weight, or by \code{density} or \code{threshold}), an igraph graph, or an edge list: a two-column matrix or data.frame of node numbers from 1 (a third column holds weights).}
+  \item{references}{random references, degree-preserving and connected (Maslov and Sneppen 2002), 1 to 1000000.}
+  \item{swaps}{swaps made an edge for each reference.}
+  \item{seed}{the references' random streams, as the program's \code{--seed}.}
+  \item{clustering}{\code{"local"} (the mean local clustering, Watts and Strogatz 1998) or \code{"transitivity"}.}
+  \item{lattice_references, lattice_swaps, lattice_order}{lattices as the Brain Connectivity Toolbox's \code{latmio_und_connected} makes them (Sporns and Zwi 2004) on a ring drawn for each (\code{"random"}) or the nodes' order (\code{"file"}): omega (Telesford et al. 2011) and the small-world index (Neal 2017).}
+  \item{largest_component}{analyse a disconnected network's largest component instead of refusing it.}
+  \item{density, threshold}{the strongest \code{density} share of the pairs, or the weights above \code{threshold}, as edges: one value (\code{study()} sweeps).}
+  \item{absolute}{rule \eqn{|w|}.}
+  \item{density_ties}{pairs tied at a density's cutoff taken in \code{"column"} order (as BCT's \code{threshold_proportional}) or \code{"row"} order.}
+  \item{weighted, length}{Onnela's weighted clustering (Onnela et al. 2005) and shortest paths of lengths 1/w (\code{"inverse"}) or -log w (\code{"neglog"}).}
+  \item{swp}{the small-world propensity (Muldoon et al. 2016).}
+  \item{jobs}{threads; \code{NULL} for every core.}
+}
+\value{
+A one-row data.frame with the columns of the program's table: gamma = C /
+mean C_rand, lambda = L / mean L_rand, sigma = gamma / lambda (Humphries and
+Gurney 2008), their standard errors, omega, swi, swp where asked, the
+settings, status and the measures' statuses, and \code{density_ties}. A
+network the program refuses is an error with its reason. Ctrl-C stops a
+call within about a tenth of a second.
+}
+\references{
+Watts and Strogatz (1998) Nature 393:440. Maslov and Sneppen (2002) Science
+296:910. Sporns and Zwi (2004) Neuroinformatics 2:145. Onnela et al. (2005)
+Phys Rev E 71:065103. Humphries and Gurney (2008) PLoS ONE 3:e0002051.
+Telesford et al. (2011) Brain Connectivity 1:367. Muldoon et al. (2016) Sci
+Rep 6:22057. Neal (2017) Network Science 5:30.
+}
+\examples{
+ring <- matrix(0, 12, 12)
+for (i in 1:12) for (d in 1:2) ring[i, ((i + d - 1) \%\% 12) + 1] <- ring[((i + d - 1) \%\% 12) + 1, i] <- 1
+ratios(ring, references = 10)$sigma
+}
