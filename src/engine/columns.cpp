@@ -183,35 +183,35 @@ double graphDensity(std::uint64_t nodes, std::uint64_t edges) {
 std::vector<ResultCell> resultRow(const Graph& analysed, std::uint32_t givenNodes, const Ratios& ratios,
                                   const ReferenceSettings& settings, bool densityReached) {
     const Verdicts verdicts = ratiosVerdicts(ratios, settings, densityReached);
-    std::vector<ResultCell> row;
+    std::vector<ResultCell> cells;
     for (std::size_t c = 0; c < kStudyColumnCount; ++c) {
-        const Column& column = kStudyColumns[c];
+        const Column& entry = kStudyColumns[c];
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        switch (column.kind) {
+        switch (entry.kind) {
         case ColumnKind::Graph: {
             const double edges = static_cast<double>(analysed.edges.size());
-            const double value = column.id == ColumnId::Density        ? graphDensity(analysed.nodes, analysed.edges.size())
-                                 : column.id == ColumnId::DroppedNodes ? givenNodes - analysed.nodes
-                                 : column.id == ColumnId::Nodes        ? analysed.nodes
+            const double value = entry.id == ColumnId::Density        ? graphDensity(analysed.nodes, analysed.edges.size())
+                                 : entry.id == ColumnId::DroppedNodes ? givenNodes - analysed.nodes
+                                 : entry.id == ColumnId::Nodes        ? analysed.nodes
                                                                        : edges;
-            row.push_back({&column, false, value, {}});
+            cells.push_back({&entry, false, value, {}});
             break;
         }
         case ColumnKind::Measure:
-            row.push_back({&column, false, measureApplies(column, settings) ? measureValue(ratios, column.id) : nan, {}});
+            cells.push_back({&entry, false, measureApplies(entry, settings) ? measureValue(ratios, entry.id) : nan, {}});
             break;
         case ColumnKind::Setting:
-            row.push_back({&column, true, nan, settingText(settings, column.id)});
+            cells.push_back({&entry, true, nan, settingText(settings, entry.id)});
             break;
         case ColumnKind::Verdict:
-            row.push_back({&column, true, nan, verdictText(verdicts, column.id)});
+            cells.push_back({&entry, true, nan, verdictText(verdicts, entry.id)});
             break;
         case ColumnKind::Identity:
         case ColumnKind::Reading:
             break;
         }
     }
-    return row;
+    return cells;
 }
 
 }  // namespace smallworld::engine

@@ -5,7 +5,9 @@
 // keyword); the rule itself, its numbers and its words are here only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,12 +40,10 @@ inline constexpr Named<ClusteringKind> kClusteringNames[] = {{"local", Clusterin
 // The name of value in a choice table (its first, where aliases follow).
 template <typename T, std::size_t N>
 const char* nameOf(const Named<T> (&names)[N], T value) {
-    for (const Named<T>& entry : names) {
-        if (entry.value == value) {
-            return entry.name;
-        }
-    }
-    return "";
+    const auto found = std::find_if(std::begin(names), std::end(names), [&](const Named<T>& entry) {
+        return entry.value == value;
+    });
+    return found == std::end(names) ? "" : found->name;
 }
 inline constexpr Named<LengthKind> kLengthNames[] = {{"inverse", LengthKind::Inverse}, {"neglog", LengthKind::NegLog}};
 
