@@ -166,6 +166,11 @@ std::string shapeProblem(std::string_view matrix, std::uint64_t bytes, bool bigE
     if (dims.data + std::uint64_t{dims.bytes} > bytes) {
         return pastEnd;
     }
+    // The library takes 4 bytes a dimension and finds the name after them
+    // by that count: a count of another kind would put the name elsewhere.
+    if (dims.bytes % 4 != 0 || dims.bytes < 8) {
+        return "has dimensions of " + std::to_string(dims.bytes) + " bytes, not 4 for each of two or more";
+    }
     // The name after them, which the library reads whole.
     Tag name;
     if (readTag(matrix, dims.next, bigEndian, name) && name.data + std::uint64_t{name.bytes} > bytes) {
