@@ -447,6 +447,11 @@ def test_the_sweep_figure_leaves_out_what_is_not_ok_and_says_so():
     kept = table[(table["status"] == "ok") & (table["sigma_status"] == "ok") & (table["dropped_nodes"] == 0)]
     assert counts == [f"n={n}" for n in kept.groupby("sweep_value").size()]
     assert [line.get_ydata()[0] for line in omega.get_lines() if line.get_linestyle() == "--"] == [0.0]
+    # Axes of the caller's own, one per measure.
+    import matplotlib.pyplot as plt
+    own, axes = plt.subplots(1, 2)
+    assert smallworld.plot_sweep(table, measures=("sigma", "omega"), ax=axes) is own
+    assert axes[1].get_title() == "omega"
 
 
 def program_table(graphs, *options):

@@ -501,7 +501,7 @@ _FAMILY = {"sigma": "sigma_status", "gamma": "sigma_status", "lambda": "sigma_st
            "swi": "swi_status", "swp": "swp_status"}
 
 
-def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), band="sd"):
+def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), ax=None, band="sd"):
     """A figure of a sweep, a panel per measure: the mean across networks at
     each value with a between-network band (band="sd": mean +/- one standard
     deviation; "ci95": the mean's 95 % confidence interval, t-based), the
@@ -510,7 +510,9 @@ def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), band="sd")
     measure's reference line (sigma, gamma, lambda = 1; omega = 0). Rows
     whose network or measure is not ok (refused, capped, not finite,
     density not reached) or whose network was reduced to its largest component are left
-    out, and counted in the legend. Returns the matplotlib figure."""
+    out, and counted in the legend. ax: the axes to draw on, one per measure
+    shown (a single Axes where one is shown); None makes a figure. Returns
+    the matplotlib figure."""
     import matplotlib.pyplot as plt
     import pandas
     if band not in ("sd", "ci95"):
@@ -524,8 +526,15 @@ def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), band="sd")
     rule = str(frame["edge_rule"].iloc[0]).split(" ")[0] if "edge_rule" in frame else ""
     xlabel = {"density": "density (share of possible edges kept)",
               "threshold": "threshold (weight above which a pair is an edge)"}.get(rule, "sweep value")
-    figure, axes = plt.subplots(1, len(shown), figsize=(3.6 * len(shown), 3.4), squeeze=False)
-    for axis, measure in zip(axes[0], shown):
+    if ax is None:
+        figure, grid = plt.subplots(1, len(shown), figsize=(3.6 * len(shown), 3.4), squeeze=False)
+        axes = list(grid[0])
+    else:
+        axes = list(ax) if hasattr(ax, "__len__") else [ax]
+        if len(axes) != len(shown):
+            raise ValueError(f"ax holds {len(axes)} axes for {len(shown)} measures ({', '.join(shown)})")
+        figure = axes[0].figure
+    for axis, measure in zip(axes, shown):
         name, ylabel, reference, reference_label = _LABELS.get(measure, (measure, measure, None, None))
         status = frame[_FAMILY.get(measure, "status")] if _FAMILY.get(measure, "status") in frame else frame["status"]
         reduced = frame["dropped_nodes"].fillna(0) > 0 if "dropped_nodes" in frame else False
@@ -553,7 +562,8 @@ def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), band="sd")
         axis.set_xlabel(xlabel)
         axis.set_ylabel(ylabel)
         axis.legend(fontsize=6, loc="best")
-    figure.tight_layout()
+    if ax is None:
+        figure.tight_layout()
     return figure
 
 
