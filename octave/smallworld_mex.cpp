@@ -21,12 +21,14 @@
 
 #include "common/numformat.h"
 #include "engine/columns.h"
+#include "engine/listening.h"
 #include "engine/network.h"
 #include "engine/rules.h"
 #include "graphio/arrays.h"
 #include "graphio/graphfile.h"
 #include "graphio/matrixbuilder.h"
 #include "graphio/refusals.h"
+#include "host_interrupt.h"
 
 using namespace smallworld;
 
@@ -202,7 +204,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (!prepared.ok) {
         fail("smallworld:refused", graphio::networkRefusal(prepared, rule.kind, kSettings));
     }
-    const engine::Ratios ratios = engine::computeRatios(prepared.graph, reference, [](std::size_t, std::size_t) {});
+    // Computed on a thread of its own while this one listens for Ctrl-C.
+    const engine::Listened listened = engine::computeRatiosListening(
+        prepared.graph, reference, [](std::size_t, std::size_t) { return hostInterruptPending(); });
+    if (listened.stopped) {
+        hostInterrupt();
+    }
+    const engine::Ratios& ratios = listened.ratios;
 
     const std::vector<engine::ResultCell> row = engine::resultRow(prepared.graph, nodes, ratios, reference, reached);
     std::vector<const char*> names;

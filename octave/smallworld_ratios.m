@@ -37,8 +37,8 @@ function T = smallworld_ratios(A, varargin)
 %
 % gamma = C / mean C_rand, lambda = L / mean L_rand, sigma = gamma / lambda
 % (Humphries & Gurney 2008). Errors: 'smallworld:refused' (with the reason),
-% 'smallworld:badSetting', 'smallworld:badGraph'. Ctrl-C is not heard during
-% a call: keep 'references' modest in interactive sessions.
+% 'smallworld:badSetting', 'smallworld:badGraph'. Ctrl-C stops a call
+% within about a tenth of a second.
   opts = struct('references', 100, 'swaps', 10, 'seed', 1, 'clustering', 'local', ...
                 'lattice_references', 0, 'lattice_swaps', 5, 'lattice_order', 'random', ...
                 'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...

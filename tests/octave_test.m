@@ -90,6 +90,23 @@ assert(~isempty(strfind(T(2).status, 'disconnected')) && isempty(T(2).sigma));
 E = smallworld_ratios([u v], 'edges', true, 'references', 5);
 M = smallworld_ratios(A, 'references', 5);
 assert(isequal(E.sigma, M.sigma));
+
+% Ctrl-C (SIGINT, as a terminal sends it) stops a long call in a second
+% Octave promptly, as it stops Octave's own functions: the script ends there.
+long = fullfile(work, 'long.m');
+fid = fopen(long, 'w');
+fprintf(fid, ['addpath(''%s''); n = 1500; B = zeros(n);\n' ...
+              'for i = 1:n, for d = 1:5, j = mod(i + d - 1, n) + 1; B(i, j) = 1; B(j, i) = 1; end, end\n' ...
+              'disp(''computing''); fflush(stdout); smallworld_ratios(B, ''references'', 10000, ''jobs'', 1); disp(''finished'');\n'], ...
+        fullfile(root, 'octave'));
+fclose(fid);
+% The signal 4 s after the start (the matrix is built in about 1 s, the
+% call would take minutes); killed outright 30 s later if not heard.
+heard = tic();
+[status, out] = system(sprintf('timeout -s INT -k 30 4 octave-cli --no-gui -q "%s" 2>&1', long));
+took = toc(heard);
+assert(~isempty(strfind(out, 'computing')) && isempty(strfind(out, 'finished')), out);
+assert(status == 124 && took < 10, 'status %d after %.1f s: %s', status, took, out);
 rmdir(work, 's');
-% Counted with the other suites' tests: the six checks above.
-printf('6 passed in %.1fs (octave: %d example networks, a sweep, refusals, a stack, an edge list)\n', toc(started), numel(rows));
+% Counted with the other suites' tests: the seven checks above.
+printf('7 passed in %.1fs (octave: %d example networks, a sweep, refusals, a stack, an edge list, Ctrl-C)\n', toc(started), numel(rows));

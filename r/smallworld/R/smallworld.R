@@ -3,11 +3,11 @@
 ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "local", lattice_references = 0,
                    lattice_swaps = 5, lattice_order = "random", largest_component = FALSE, density = NULL,
                    threshold = NULL, absolute = FALSE, density_ties = "column", weighted = FALSE,
-                   length = "inverse", swp = FALSE, jobs = NULL) {
+                   length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE) {
   if (!is.null(density) && !is.null(threshold)) {
     stop("density and threshold both say which weights are edges: give one", call. = FALSE)
   }
-  for (name in c("largest_component", "absolute", "weighted", "swp")) {
+  for (name in c("largest_component", "absolute", "weighted", "swp", "progress")) {
     value <- get(name)
     if (!is.logical(value) || length(value) != 1 || is.na(value)) {
       stop(name, " must be TRUE or FALSE", call. = FALSE)
@@ -46,12 +46,15 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
                    weighted = weighted, nodes = nodes, references = references, swaps = swaps, seed = seed,
                    clustering = clustering, lattice_references = lattice_references, lattice_swaps = lattice_swaps,
                    lattice_order = lattice_order, largest_component = largest_component, swp = swp,
-                   length = length, jobs = if (is.null(jobs)) 0 else jobs)
+                   length = length, jobs = if (is.null(jobs)) 0 else jobs, progress = progress)
   result <- .sw_ratios(x, edges, settings)
   as.data.frame(result, stringsAsFactors = FALSE)
 }
 
-study <- function(graphs, density = NULL, threshold = NULL, ...) {
+study <- function(graphs, density = NULL, threshold = NULL, progress = FALSE, ...) {
+  if (!is.logical(progress) || length(progress) != 1 || is.na(progress)) {
+    stop("progress must be TRUE or FALSE", call. = FALSE)
+  }
   if (is.array(graphs) && length(dim(graphs)) == 3) {
     graphs <- lapply(seq_len(dim(graphs)[3]), function(k) graphs[, , k])
   }
@@ -63,6 +66,9 @@ study <- function(graphs, density = NULL, threshold = NULL, ...) {
   }
   values <- if (is.null(values)) NA else sort(unique(values))
   rows <- list()
+  # One bar for the study, a step a network and value, on standard error as
+  # ratios() draws its own.
+  bar <- if (progress) utils::txtProgressBar(max = length(graphs) * length(values), style = 3, file = stderr())
   for (name in names(graphs)) {
     for (value in values) {
       settings <- list(...)
@@ -70,8 +76,10 @@ study <- function(graphs, density = NULL, threshold = NULL, ...) {
       row <- tryCatch(do.call(ratios, c(list(graphs[[name]]), settings)),
                       error = function(refused) data.frame(status = conditionMessage(refused)))
       rows[[length(rows) + 1]] <- cbind(data.frame(network = name, sweep_value = value), row)
+      if (progress) utils::setTxtProgressBar(bar, length(rows))
     }
   }
+  if (progress) close(bar)
   columns <- unique(unlist(lapply(rows, names)))
   rows <- lapply(rows, function(row) { row[setdiff(columns, names(row))] <- NA; row[columns] })
   do.call(rbind, rows)

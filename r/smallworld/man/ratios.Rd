@@ -12,7 +12,7 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
        lattice_references = 0, lattice_swaps = 5, lattice_order = "random",
        largest_component = FALSE, density = NULL, threshold = NULL,
        absolute = FALSE, density_ties = "column", weighted = FALSE,
-       length = "inverse", swp = FALSE, jobs = NULL)
+       length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE)
 }
 \arguments{
   \item{x}{a numeric matrix of weights (edges by the program's rules: any non-zero weight, or by \code{density} or \code{threshold}), an igraph graph, or an edge list: a two-column matrix or data.frame of node numbers from 1 (a third column holds weights).}
@@ -28,6 +28,7 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
   \item{weighted, length}{Onnela's weighted clustering (Onnela et al. 2005) and shortest paths of lengths 1/w (\code{"inverse"}) or -log w (\code{"neglog"}).}
   \item{swp}{the small-world propensity (Muldoon et al. 2016).}
   \item{jobs}{threads; \code{NULL} for every core.}
+  \item{progress}{a text bar on standard error as the references end (as \code{utils::txtProgressBar(style = 3)}).}
 }
 \value{
 A one-row data.frame with the columns of the program's table: gamma = C /

@@ -5,11 +5,12 @@
 Each network at each value, as \code{smallworld-ratios} computes a study.
 }
 \usage{
-study(graphs, density = NULL, threshold = NULL, ...)
+study(graphs, density = NULL, threshold = NULL, progress = FALSE, ...)
 }
 \arguments{
   \item{graphs}{a list of graphs (names kept; see \code{\link{ratios}} for what a graph may be) or an n x n x subjects array.}
   \item{density, threshold}{one value, a vector of values, or the program's sweep text (\code{"0.05:0.3:0.05"}, \code{"0.1,0.2"}).}
+  \item{progress}{one text bar for the whole study, a step a network and value, on standard error.}
   \item{...}{other settings, as \code{\link{ratios}}.}
 }
 \value{

@@ -1,24 +1,17 @@
 // The engine for R: one network's ratios from a weight matrix or an edge
 // list (nodes from 1, as R counts). The references are made on a thread of
-// their own while R's thread waits, hearing Ctrl-C every 50 ms
-// (R_CheckUserInterrupt through R_ToplevelExec, which returns instead of
-// jumping), and tells the engine to stop.
+// their own while R's thread listens for Ctrl-C and draws the progress bar.
 #include <Rcpp.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/numformat.h"
 #include "engine/columns.h"
+#include "engine/listening.h"
 #include "engine/network.h"
 #include "engine/rules.h"
 #include "graphio/arrays.h"
@@ -62,17 +55,19 @@ void checkInterrupt(void*) {
     R_CheckUserInterrupt();
 }
 
-// One network's references, shared with the thread that computes them.
-struct Work {
-    engine::Graph graph;
-    engine::ReferenceSettings settings;
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool over = false;
-    engine::Ratios ratios;
-    std::exception_ptr failure;
-};
+// A bar as utils::txtProgressBar(style = 3) draws it, on R's standard
+// error, redrawn when its percentage changes.
+void drawBar(std::size_t done, std::size_t total, int& drawn) {
+    const int percent = total == 0 ? 100 : static_cast<int>(100 * done / total);
+    if (percent == drawn) {
+        return;
+    }
+    drawn = percent;
+    const int width = 50;
+    const int filled = percent * width / 100;
+    REprintf("\r  |%s%s| %3d%%", std::string(static_cast<std::size_t>(filled), '=').c_str(),
+             std::string(static_cast<std::size_t>(width - filled), ' ').c_str(), percent);
+}
 
 }  // namespace
 
@@ -158,43 +153,27 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
         Rcpp::stop(graphio::networkRefusal(prepared, rule.kind, kArguments));
     }
 
-    auto work = std::make_shared<Work>();
-    work->graph = prepared.graph;
-    work->settings = reference;
-    work->settings.stop = &work->stop;
-    std::thread([work] {
-        try {
-            work->ratios = engine::computeRatios(work->graph, work->settings, [](std::size_t, std::size_t) {});
-        } catch (...) {
-            work->failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> lock(work->mutex);
-        work->over = true;
-        work->ended.notify_all();
-    }).detach();
-    for (;;) {
-        std::unique_lock<std::mutex> lock(work->mutex);
-        if (work->ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return work->over; })) {
-            break;
-        }
-        lock.unlock();
-        if (!R_ToplevelExec(checkInterrupt, nullptr)) {  // Ctrl-C: stop the engine, then let R hear it
-            work->stop = true;
-            std::unique_lock<std::mutex> waiting(work->mutex);
-            work->ended.wait(waiting, [&] { return work->over; });
-            throw Rcpp::internal::InterruptedException();
-        }
+    // Ctrl-C heard every 50 ms (R_CheckUserInterrupt through R_ToplevelExec,
+    // which returns instead of jumping); the bar drawn as references end.
+    const bool progress = Rcpp::as<bool>(settings["progress"]);
+    int drawn = -1;
+    const engine::Listened listened = engine::computeRatiosListening(
+        prepared.graph, reference, [&](std::size_t done, std::size_t total) {
+            if (progress) {
+                drawBar(done, total, drawn);
+            }
+            return !R_ToplevelExec(checkInterrupt, nullptr);
+        });
+    if (progress) {
+        REprintf("\n");
     }
-    if (work->failure) {
-        try {
-            std::rethrow_exception(work->failure);
-        } catch (const std::exception& failed) {
-            Rcpp::stop(failed.what());
-        }
+    if (listened.stopped) {
+        throw Rcpp::internal::InterruptedException();  // R hears the interrupt once the work has stopped
     }
+    const engine::Ratios& ratios = listened.ratios;
 
     Rcpp::List result;
-    for (const engine::ResultCell& cell : engine::resultRow(prepared.graph, nodes, work->ratios, reference, reached)) {
+    for (const engine::ResultCell& cell : engine::resultRow(prepared.graph, nodes, ratios, reference, reached)) {
         if (cell.isText && cell.column->whole) {
             result.push_back(std::stod(cell.text), cell.column->name);  // R's numbers are doubles: a seed beyond 2^53 rounds
         } else if (cell.isText) {

@@ -81,6 +81,31 @@ test_that("an interrupt stops a long call promptly", {
   stopped <- tryCatch(ratios(big, references = 10000, jobs = 1), interrupt = function(i) "interrupt",
                       error = function(e) "error")
   setTimeLimit(elapsed = Inf)
-  expect_true(stopped %in% c("interrupt", "error"))
+  expect_identical(stopped, "interrupt")
   expect_lt(as.numeric(difftime(Sys.time(), started, units = "secs")), 10)
+})
+
+test_that("progress = TRUE draws a bar on standard error, and leaves the numbers alone", {
+  A <- graph_of("sub-01")
+  drawn <- capture.output(with_bar <- ratios(A, references = 5, progress = TRUE), type = "message")
+  expect_match(paste(drawn, collapse = "\n"), "\\|=+\\| 100%")
+  expect_identical(with_bar$sigma, ratios(A, references = 5)$sigma)
+  drawn <- capture.output(rows <- study(list(a = A, b = A), density = c(0.1, 0.2), references = 2, progress = TRUE),
+                          type = "message")
+  expect_match(paste(drawn, collapse = "\n"), "100%")
+  expect_identical(nrow(rows), 4L)
+  expect_error(study(list(a = A), progress = "yes"), "progress must be TRUE or FALSE")
+})
+
+test_that("the guide's ggplot2 figure of a sweep is drawn from its code as written", {
+  skip_if_not_installed("ggplot2")
+  guide <- readLines(file.path(root, "doc", "r.md"))
+  code <- guide[(grep("<!-- figure begins -->", guide) + 2):(grep("<!-- figure ends -->", guide) - 2)]
+  work <- tempfile()
+  dir.create(file.path(work, "examples"), recursive = TRUE)
+  file.copy(file.path(root, "examples", "graphs"), file.path(work, "examples"), recursive = TRUE)
+  old <- setwd(work)
+  on.exit(setwd(old))
+  capture.output(eval(parse(text = code), envir = new.env()), type = "message")
+  expect_gt(file.size(file.path(work, "sweep-r.png")), 10000)
 })
