@@ -82,10 +82,16 @@ function T = smallworld_ratios(A, varargin)
           r = smallworld_mex(double(A), settings);
         end
       catch err
+        % Octave puts the gateway's name before its messages; the reason is
+        % said as the program says it.
+        reason = regexprep(err.message, '^smallworld_mex: ', '');
         if ~opts.keep_going || (networks == 1 && ~sweep) || ~strcmp(err.identifier, 'smallworld:refused')
+          if strncmp(err.identifier, 'smallworld:', 11)
+            error(err.identifier, '%s', reason);
+          end
           rethrow(err);
         end
-        r = struct('status', err.message);
+        r = struct('status', reason);
       end
       r.network = s;
       if sweep || ~strcmp(settings.rule, 'nonzero')

@@ -65,7 +65,8 @@ try
   error('not refused');
 catch err
   assert(strcmp(err.identifier, 'smallworld:refused'), err.identifier);
-  assert(~isempty(strfind(err.message, "disconnected: 2 components ('largest_component', true analyses the largest)")), err.message);
+  % The reason alone, as the program says it: no gateway's name before it.
+  assert(strcmp(err.message, "disconnected: 2 components ('largest_component', true analyses the largest)"), err.message);
 end
 bad = {{'references', 0}, {'clustering', 'avg'}, {'lattice_order', 'ring'}, {'refs', 3}};
 for k = 1:numel(bad)
@@ -83,7 +84,7 @@ stack = cat(3, A, cut, A);
 T = smallworld_ratios(stack, 'references', 5);
 assert(isequal([T.network], 1:3));
 assert(strcmp(T(1).status, 'ok') && strcmp(T(3).status, 'ok') && isequal(T(1).sigma, T(3).sigma));
-assert(~isempty(strfind(T(2).status, 'disconnected')) && isempty(T(2).sigma));
+assert(strncmp(T(2).status, 'disconnected', 12) && isempty(T(2).sigma), T(2).status);
 
 % An edge list counted from 1 is the matrix's graph.
 [u, v] = find(triu(A));

@@ -1,8 +1,11 @@
-"""One table of cases through every front end: the program smallworld-ratios
-and the Python module, on the same graphs with the same settings, give the
-same numbers bit for bit or refuse with the same words (each front end adding
-its own spelling of the remedy). Each front end runs a whole setting's cases
-in one process. SMALLWORLD_RATIOS names the program."""
+"""One table of cases through every front end: the program smallworld-ratios,
+the Python module, and where they are built the R package and the Octave
+functions, on the same graphs with the same settings, give the same numbers
+bit for bit or refuse with the same words (each front end adding its own
+spelling of the remedy). Each front end runs a whole setting's cases in one
+process. SMALLWORLD_RATIOS names the program; SMALLWORLD_R=1 adds the
+installed R package, SMALLWORLD_OCTAVE (the folder of smallworld_ratios.m and
+its built MEX file) the Octave functions."""
 import math
 import os
 import re
@@ -15,6 +18,8 @@ import pytest
 import smallworld
 
 RATIOS = os.environ["SMALLWORLD_RATIOS"]
+OCTAVE = os.environ.get("SMALLWORLD_OCTAVE")
+FRONT_ENDS = ["module"] + (["R"] if os.environ.get("SMALLWORLD_R") == "1" else []) + (["Octave"] if OCTAVE else [])
 
 # The words each front end adds after a refusal's reason, and the program's
 # note of the file's format before it.
@@ -25,7 +30,16 @@ REMEDIES = {
     "module": [" (largest_component=True analyses the largest)", " (a weight matrix needs density= or threshold=)",
                " (a density below 1 keeps fewer edges)", " (a higher threshold keeps fewer edges)",
                " (absolute=True uses |w|)", " (length='neglog' takes it)"],
+    "R": [" (largest_component = TRUE analyses the largest)", " (a weight matrix needs density or threshold)",
+          " (a density below 1 keeps fewer edges)", " (a higher threshold keeps fewer edges)",
+          " (absolute = TRUE uses |w|)", ' (length = "neglog" takes it)'],
+    "Octave": [" ('largest_component', true analyses the largest)",
+               " (a weight matrix needs 'density' or 'threshold')", " (a 'density' below 1 keeps fewer edges)",
+               " (a higher 'threshold' keeps fewer edges)", " ('absolute', true uses |w|)",
+               " ('length', 'neglog' takes it)"],
 }
+# The columns compared where every front end computed the network.
+NUMBERS = ("nodes", "edges", "dropped_nodes", "clustering", "path_length", "gamma", "lambda", "sigma", "gamma_se")
 
 
 def ring(n, weight=1.0, chords=()):
@@ -156,14 +170,103 @@ def words(message, front_end):
     return message[len(".npy: "):] if message.startswith(".npy: ") else message
 
 
-def module_row(matrix, setting, value):
+def settings_at(setting, value):
+    """A setting's keywords, a sweep's value given alone."""
     settings = dict(SETTINGS[setting])
     if setting in SWEEPS:
         settings["threshold" if "threshold" in settings else "density"] = float(value)
-    try:
-        return smallworld.ratios(matrix, **COMMON, **settings).as_dict()
-    except ValueError as refused:
-        return {"status": str(refused)}
+    return settings
+
+
+def module_rows(setting, value, cases):
+    rows = {}
+    for name, matrix in cases:
+        try:
+            rows[name] = smallworld.ratios(matrix, **COMMON, **settings_at(setting, value)).as_dict()
+        except ValueError as refused:
+            rows[name] = {"status": str(refused)}
+    return rows
+
+
+# The R and Octave runs: each case's matrix as raw doubles in column order,
+# every case of a setting through one process, a line a case:
+# network, status, then column=value with numbers to 17 digits.
+R_SCRIPT = r"""
+args <- commandArgs(trailingOnly = TRUE)
+suppressMessages(library(smallworld))
+settings <- eval(parse(text = args[2]))
+for (file in sort(list.files(args[1], pattern = "[.]bin$", full.names = TRUE))) {
+  n <- round(sqrt(file.size(file) / 8))
+  x <- matrix(readBin(file, "double", n * n, size = 8, endian = "little"), n, n)
+  row <- tryCatch(do.call(ratios, c(list(x), settings)), error = function(e) list(status = conditionMessage(e)))
+  cells <- vapply(names(row), function(column) {
+    value <- row[[column]]
+    paste0(column, "=", if (is.character(value)) value else sprintf("%.17g", value))
+  }, "")
+  cat(sub("[.]bin$", "", basename(file)), row$status, paste(cells, collapse = "\t"), sep = "\t")
+  cat("\n")
+}
+"""
+OCTAVE_SCRIPT = r"""
+args = argv();
+addpath(args{3});
+settings = eval(args{2});
+files = dir(fullfile(args{1}, '*.bin'));
+for k = 1:numel(files)
+  fid = fopen(fullfile(args{1}, files(k).name)); x = fread(fid, Inf, 'double', 0, 'ieee-le'); fclose(fid);
+  n = round(sqrt(numel(x)));
+  try
+    row = smallworld_ratios(reshape(x, n, n), settings{:});
+  catch err
+    row = struct('status', err.message);
+  end
+  printf('%s\t%s', files(k).name(1:end - 4), row.status);
+  for column = fieldnames(row)'
+    value = row.(column{1});
+    if ischar(value)
+      printf('\t%s=%s', column{1}, value);
+    elseif ~isempty(value)
+      printf('\t%s=%.17g', column{1}, double(value));
+    end
+  end
+  printf('\n');
+end
+"""
+
+
+def r_value(value):
+    return {True: "TRUE", False: "FALSE"}[value] if isinstance(value, bool) else \
+        f'"{value}"' if isinstance(value, str) else repr(value)
+
+
+def octave_value(value):
+    return {True: "true", False: "false"}[value] if isinstance(value, bool) else \
+        f"'{value}'" if isinstance(value, str) else repr(value)
+
+
+def host_rows(front_end, setting, value, cases):
+    settings = dict(COMMON, **settings_at(setting, value))
+    with tempfile.TemporaryDirectory() as work:
+        for name, matrix in cases:
+            np.asarray(matrix, dtype="<f8").T.tofile(os.path.join(work, name + ".bin"))  # column order
+        if front_end == "R":
+            given = "list(" + ", ".join(f"{k} = {r_value(v)}" for k, v in settings.items()) + ")"
+            command = ["Rscript", "-e", R_SCRIPT, work, given]
+        else:
+            given = "{" + ", ".join(f"'{k}', {octave_value(v)}" for k, v in settings.items()) + "}"
+            script = os.path.join(work, "cases.m")
+            with open(script, "w") as f:
+                f.write(OCTAVE_SCRIPT)
+            command = ["octave-cli", "--no-gui", "-q", script, work, given, OCTAVE]
+        run = subprocess.run(command, capture_output=True, text=True)
+    assert run.returncode == 0, run.stderr
+    rows = {}
+    for line in run.stdout.splitlines():
+        name, status, *cells = line.split("\t")
+        row = dict(cell.split("=", 1) for cell in cells)
+        row["status"] = status
+        rows[name] = {column: float(text) if column in NUMBERS else text for column, text in row.items()}
+    return rows
 
 
 @pytest.mark.parametrize("setting", list(SETTINGS))
@@ -172,20 +275,21 @@ def test_every_front_end_agrees(setting):
     if not cases:
         pytest.skip("no case")
     rows = program_rows(setting, cases)
-    values = SWEEPS.get(setting, [None])
-    for name, matrix in cases:
-        for value in values:
+    for value in SWEEPS.get(setting, [None]):
+        others = {front_end: module_rows(setting, value, cases) if front_end == "module"
+                  else host_rows(front_end, setting, value, cases) for front_end in FRONT_ENDS}
+        for name, _ in cases:
             row = rows[(name, "" if value is None else value)]
-            module = module_row(matrix, setting, value)
-            where = f"{name} at {setting} {value or ''}"
-            if row["status"] != "ok" or module["status"] != "ok":
-                assert words(row["status"], "program") == words(module["status"], "module"), where
-                continue
-            for column in ("nodes", "edges", "dropped_nodes", "clustering", "path_length", "gamma", "lambda", "sigma",
-                           "gamma_se"):
-                program = float(row[column])
-                assert program == module[column] or (math.isnan(program) and math.isnan(module[column])), \
-                    f"{where}: {column} {row[column]} and {module[column]!r}"
+            for front_end, theirs in others.items():
+                other = theirs[name]
+                where = f"{front_end}: {name} at {setting} {value or ''}"
+                if row["status"] != "ok" or other["status"] != "ok":
+                    assert words(row["status"], "program") == words(other["status"], front_end), where
+                    continue
+                for column in NUMBERS:
+                    program = float(row[column])
+                    assert program == other[column] or (math.isnan(program) and math.isnan(other[column])), \
+                        f"{where}: {column} {row[column]} and {other[column]!r}"
 
 
 def test_the_table_names_each_fault_once():
