@@ -26,6 +26,7 @@
 #include "engine/rules.h"
 #include "graphio/arrays.h"
 #include "graphio/graphfile.h"
+#include "graphio/host_settings.h"
 #include "graphio/matrixbuilder.h"
 #include "graphio/refusals.h"
 #include "host_interrupt.h"
@@ -55,16 +56,6 @@ double number(const mxArray* settings, const char* name) {
     return mxGetScalar(value);
 }
 
-std::uint64_t whole(const mxArray* settings, const char* name, const engine::WholeRange& range) {
-    const double value = number(settings, name);
-    if (!(value == std::floor(value)) || value < static_cast<double>(range.low) ||
-        value > static_cast<double>(range.high)) {
-        fail("smallworld:badSetting", std::string(name) + " must be " + engine::describeRange(range) + ", not " +
-                                          shortestNumber(value));
-    }
-    return static_cast<std::uint64_t>(value);
-}
-
 std::string text(const mxArray* settings, const char* name) {
     const mxArray* value = field(settings, name);
     if (!mxIsChar(value)) {
@@ -74,19 +65,6 @@ std::string text(const mxArray* settings, const char* name) {
     std::string out(chars);
     mxFree(chars);
     return out;
-}
-
-template <typename T, std::size_t N>
-T choice(const mxArray* settings, const char* name, const engine::Named<T> (&names)[N]) {
-    const std::string word = text(settings, name);
-    std::string choices;
-    for (const auto& entry : names) {
-        if (word == entry.name) {
-            return entry.value;
-        }
-        choices += (choices.empty() ? "'" : "', '") + std::string(entry.name);
-    }
-    fail("smallworld:badSetting", std::string(name) + " is one of " + choices + "', not '" + word + "'");
 }
 
 // The settings a refusal points to, in this front end's words.
@@ -115,20 +93,21 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         return logical ? (mxGetLogicals(given)[i + j * rows] ? 1.0 : 0.0) : mxGetPr(given)[i + j * rows];
     };
 
-    graphio::EdgeRule rule;
-    const std::string ruleName = text(settings, "rule");
-    rule.kind = ruleName == "density"     ? graphio::EdgeRule::Kind::Density
-                : ruleName == "threshold" ? graphio::EdgeRule::Kind::Threshold
-                                          : graphio::EdgeRule::Kind::NonZero;
-    rule.value = number(settings, "value");
-    if (const std::string needs = graphio::ruleValueNeeds(rule.kind, rule.value); !needs.empty()) {
-        fail("smallworld:badSetting", ruleName + " must be " + needs + ", not " + shortestNumber(rule.value));
+    graphio::HostLookup lookup;
+    lookup.number = [&](const char* name) { return number(settings, name); };
+    lookup.text = [&](const char* name) { return text(settings, name); };
+    lookup.quote = '\'';
+    lookup.transitivityWithWeights =
+        "'clustering', 'transitivity' is for binary graphs; 'weighted' measures Onnela's clustering";
+    const graphio::HostSettings read = graphio::readHostSettings(lookup);
+    if (!read.problem.empty()) {
+        fail("smallworld:badSetting", read.problem);
     }
-    rule.absolute = number(settings, "absolute") != 0;
-    rule.rowOrderTies = choice(settings, "density_ties", graphio::kDensityTiesNames);
-    const bool weighted = number(settings, "weighted") != 0;
+    const graphio::EdgeRule& rule = read.rule;
+    const bool weighted = read.weighted;
+    const engine::ReferenceSettings& reference = read.reference;
 
-    graphio::ArrayRead read;
+    graphio::ArrayRead graphRead;
     std::uint32_t nodes = 0;
     if (number(settings, "edges") != 0) {
         // An edge list, nodes counted from 1 as MATLAB counts.
@@ -154,41 +133,21 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
             fail("smallworld:badSetting", "an edge list's edges are given: 'density' and 'threshold' rule a matrix");
         }
         nodes = static_cast<std::uint32_t>(highest);
-        read = graphio::graphOfEdges(nodes, pairs, weights, 1);
+        graphRead = graphio::graphOfEdges(nodes, pairs, weights, 1);
     } else {
         if (rows != columns) {
             fail("smallworld:badGraph", "not a square matrix: " + std::to_string(rows) + " x " + std::to_string(columns) +
                                             " (an edge list takes 'edges', true)");
         }
         nodes = static_cast<std::uint32_t>(rows);
-        read = graphio::graphOfMatrix(
+        graphRead = graphio::graphOfMatrix(
             nodes, [&](std::uint32_t i, std::uint32_t j) { return at(i, j); }, rule, weighted, 1);
     }
-    if (!read.problem.empty()) {
-        fail("smallworld:refused", read.problem);
+    if (!graphRead.problem.empty()) {
+        fail("smallworld:refused", graphRead.problem);
     }
 
-    engine::ReferenceSettings reference;
-    reference.references = static_cast<std::uint32_t>(whole(settings, "references", engine::kReferencesRange));
-    reference.swapsPerEdge = static_cast<std::uint32_t>(whole(settings, "swaps", engine::kSwapsRange));
-    reference.seed = whole(settings, "seed", engine::kSeedRange);
-    reference.clustering = choice(settings, "clustering", engine::kClusteringNames);
-    reference.latticeReferences =
-        static_cast<std::uint32_t>(whole(settings, "lattice_references", engine::kLatticeReferencesRange));
-    reference.latticeSwapsPerEdge = static_cast<std::uint32_t>(whole(settings, "lattice_swaps", engine::kLatticeSwapsRange));
-    reference.latticeOrder = choice(settings, "lattice_order", engine::kLatticeOrderNames);
-    reference.largestComponent = number(settings, "largest_component") != 0;
-    reference.propensity = number(settings, "swp") != 0;
-    reference.weighted = weighted;
-    reference.length = choice(settings, "length", engine::kLengthNames);
-    const double jobs = number(settings, "jobs");
-    reference.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency())
-                                  : static_cast<unsigned>(whole(settings, "jobs", engine::kJobsRange));
-    if (weighted && reference.clustering == engine::ClusteringKind::Transitivity) {
-        fail("smallworld:badSetting", "'clustering', 'transitivity' is for binary graphs; 'weighted' measures Onnela's clustering");
-    }
-
-    engine::Graph graph = std::move(read.graph);
+    engine::Graph graph = std::move(graphRead.graph);
     if (weighted) {
         const engine::WeightFault fault = engine::firstBadWeight(graph.weights, reference.length);
         if (fault.found()) {
@@ -234,6 +193,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         }
         mxSetField(result, 0, names[k], value);
     }
-    mxSetField(result, 0, "density_ties", mxCreateDoubleScalar(static_cast<double>(read.densityTies)));
+    mxSetField(result, 0, "density_ties", mxCreateDoubleScalar(static_cast<double>(graphRead.densityTies)));
     plhs[0] = result;
 }

@@ -16,6 +16,7 @@
 #include "engine/rules.h"
 #include "graphio/arrays.h"
 #include "graphio/graphfile.h"
+#include "graphio/host_settings.h"
 #include "graphio/matrixbuilder.h"
 #include "graphio/refusals.h"
 #include "graphio/sweep.h"
@@ -23,28 +24,6 @@
 using namespace smallworld;
 
 namespace {
-
-template <typename T, std::size_t N>
-T choice(const Rcpp::List& settings, const char* name, const engine::Named<T> (&names)[N]) {
-    const std::string word = Rcpp::as<std::string>(settings[name]);
-    std::string choices;
-    for (const auto& entry : names) {
-        if (word == entry.name) {
-            return entry.value;
-        }
-        choices += (choices.empty() ? "\"" : "\", \"") + std::string(entry.name);
-    }
-    Rcpp::stop(std::string(name) + " is one of " + choices + "\", not \"" + word + "\"");
-}
-
-std::uint64_t whole(const Rcpp::List& settings, const char* name, const engine::WholeRange& range) {
-    const double value = Rcpp::as<double>(settings[name]);
-    if (!(value == std::floor(value)) || value < static_cast<double>(range.low) ||
-        value > static_cast<double>(range.high)) {
-        Rcpp::stop(std::string(name) + " must be " + engine::describeRange(range) + ", not " + shortestNumber(value));
-    }
-    return static_cast<std::uint64_t>(value);
-}
 
 // The settings a refusal points to, in R's words.
 const graphio::RemedyWords kArguments = {"largest_component = TRUE", "density", "threshold",
@@ -73,18 +52,19 @@ void drawBar(std::size_t done, std::size_t total, int& drawn) {
 
 // [[Rcpp::export(.sw_ratios)]]
 Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
-    graphio::EdgeRule rule;
-    const std::string ruleName = Rcpp::as<std::string>(settings["rule"]);
-    rule.kind = ruleName == "density"     ? graphio::EdgeRule::Kind::Density
-                : ruleName == "threshold" ? graphio::EdgeRule::Kind::Threshold
-                                          : graphio::EdgeRule::Kind::NonZero;
-    rule.value = Rcpp::as<double>(settings["value"]);
-    if (const std::string needs = graphio::ruleValueNeeds(rule.kind, rule.value); !needs.empty()) {
-        Rcpp::stop(ruleName + " must be " + needs + ", not " + shortestNumber(rule.value));
+    graphio::HostLookup lookup;
+    lookup.number = [&](const char* name) { return Rcpp::as<double>(settings[name]); };
+    lookup.text = [&](const char* name) { return Rcpp::as<std::string>(settings[name]); };
+    lookup.quote = '"';
+    lookup.transitivityWithWeights =
+        "clustering = \"transitivity\" is for binary graphs; weighted = TRUE measures Onnela's clustering";
+    const graphio::HostSettings given = graphio::readHostSettings(lookup);
+    if (!given.problem.empty()) {
+        Rcpp::stop(given.problem);
     }
-    rule.absolute = Rcpp::as<bool>(settings["absolute"]);
-    rule.rowOrderTies = choice(settings, "density_ties", graphio::kDensityTiesNames);
-    const bool weighted = Rcpp::as<bool>(settings["weighted"]);
+    const graphio::EdgeRule& rule = given.rule;
+    const bool weighted = given.weighted;
+    const engine::ReferenceSettings& reference = given.reference;
 
     graphio::ArrayRead read;
     std::uint32_t nodes = 0;
@@ -115,26 +95,6 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
     }
     if (!read.problem.empty()) {
         Rcpp::stop(read.problem);
-    }
-
-    engine::ReferenceSettings reference;
-    reference.references = static_cast<std::uint32_t>(whole(settings, "references", engine::kReferencesRange));
-    reference.swapsPerEdge = static_cast<std::uint32_t>(whole(settings, "swaps", engine::kSwapsRange));
-    reference.seed = whole(settings, "seed", engine::kSeedRange);
-    reference.clustering = choice(settings, "clustering", engine::kClusteringNames);
-    reference.latticeReferences =
-        static_cast<std::uint32_t>(whole(settings, "lattice_references", engine::kLatticeReferencesRange));
-    reference.latticeSwapsPerEdge = static_cast<std::uint32_t>(whole(settings, "lattice_swaps", engine::kLatticeSwapsRange));
-    reference.latticeOrder = choice(settings, "lattice_order", engine::kLatticeOrderNames);
-    reference.largestComponent = Rcpp::as<bool>(settings["largest_component"]);
-    reference.propensity = Rcpp::as<bool>(settings["swp"]);
-    reference.weighted = weighted;
-    reference.length = choice(settings, "length", engine::kLengthNames);
-    const double jobs = Rcpp::as<double>(settings["jobs"]);
-    reference.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency())
-                                  : static_cast<unsigned>(whole(settings, "jobs", engine::kJobsRange));
-    if (weighted && reference.clustering == engine::ClusteringKind::Transitivity) {
-        Rcpp::stop("clustering = \"transitivity\" is for binary graphs; weighted = TRUE measures Onnela's clustering");
     }
 
     engine::Graph graph = std::move(read.graph);
