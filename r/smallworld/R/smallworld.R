@@ -28,6 +28,9 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
   }
   edges <- FALSE
   nodes <- 0
+  if (inherits(x, "Matrix")) {
+    x <- as.matrix(x)  # the Matrix package's matrices, sparse or dense, read as their dense matrix
+  }
   if (inherits(x, "igraph")) {
     if (igraph::is_directed(x)) stop("a directed graph: the measures are for undirected networks", call. = FALSE)
     nodes <- igraph::vcount(x)

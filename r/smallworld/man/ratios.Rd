@@ -15,7 +15,7 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
        length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE)
 }
 \arguments{
-  \item{x}{a numeric matrix of weights (edges by the program's rules: any non-zero weight, or by \code{density} or \code{threshold}), an igraph graph, or an edge list: a two-column matrix or data.frame of node numbers from 1 (a third column holds weights).}
+  \item{x}{a numeric matrix of weights (edges by the program's rules: any non-zero weight, or by \code{density} or \code{threshold}), a matrix of the Matrix package (sparse or dense; read as its dense matrix, n x n doubles of memory), an igraph graph, or an edge list: a two-column matrix or data.frame of node numbers from 1 (a third column holds weights).}
   \item{references}{random references, degree-preserving and connected (Maslov and Sneppen 2002), 1 to 1000000.}
   \item{swaps}{swaps made an edge for each reference.}
   \item{seed}{the references' random streams, as the program's \code{--seed}.}

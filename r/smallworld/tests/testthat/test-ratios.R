@@ -63,10 +63,13 @@ test_that("refusals carry the program's reason and R's remedy", {
   expect_true(is.na(rows$sigma[2]))
 })
 
-test_that("an edge list from 1 and an igraph graph are the matrix's graph", {
+test_that("an edge list from 1, a sparse Matrix and an igraph graph are the matrix's graph", {
   A <- graph_of("sub-01")
   pairs <- which(upper.tri(A) & A != 0, arr.ind = TRUE)
   expect_identical(ratios(pairs, references = 5)$sigma, ratios(A, references = 5)$sigma)
+  skip_if_not_installed("Matrix")
+  expect_identical(ratios(Matrix::Matrix(A, sparse = TRUE), references = 5, weighted = TRUE)$sigma,
+                   ratios(A, references = 5, weighted = TRUE)$sigma)
   skip_if_not_installed("igraph")
   g <- igraph::graph_from_adjacency_matrix(A, mode = "undirected", weighted = TRUE)
   expect_identical(ratios(g, references = 5)$sigma, ratios(A, references = 5)$sigma)
