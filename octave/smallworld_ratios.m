@@ -28,7 +28,9 @@ function T = smallworld_ratios(A, varargin)
 %                            for omega (Telesford et al. 2011) and swi (Neal 2017)
 %   'largest_component' (false)  analyse a disconnected network's largest component
 %   'density', 'threshold'   how weights become edges (a vector sweeps); 'absolute' (false) |w|;
-%                            'density_ties' ('column' as BCT's threshold_proportional, or 'row')
+%                            'density_ties' ('column' as BCT's threshold_proportional, or 'row');
+%                            'spanning_tree' (false): with 'density', the maximum spanning tree's
+%                            n - 1 edges first, then the strongest others (every node connected)
 %   'weighted' (false), 'length' ('inverse' or 'neglog')  Onnela's weighted C (Onnela et al. 2005)
 %                            and weighted L
 %   'swp' (false)            the small-world propensity (Muldoon et al. 2016)
@@ -42,7 +44,7 @@ function T = smallworld_ratios(A, varargin)
   opts = struct('references', 100, 'swaps', 10, 'seed', 1, 'clustering', 'local', ...
                 'lattice_references', 0, 'lattice_swaps', 5, 'lattice_order', 'random', ...
                 'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...
-                'density_ties', 'column', 'weighted', false, 'length', 'inverse', 'swp', false, ...
+                'density_ties', 'column', 'spanning_tree', false, 'weighted', false, 'length', 'inverse', 'swp', false, ...
                 'jobs', 0, 'edges', false, 'keep_going', true);
   if mod(numel(varargin), 2) ~= 0
     error('smallworld:badSetting', 'settings come as name-value pairs');

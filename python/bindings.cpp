@@ -262,7 +262,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
 // cell in row order as the command line reads a matrix file: (nodes, edges,
 // ties at a density's cutoff).
 py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcecast> matrix, const std::string& rule,
-                      double value, bool absolute, const std::string& densityTies, bool weighted) {
+                      double value, bool absolute, const std::string& densityTies, bool weighted, bool spanningTree) {
     if (matrix.ndim() != 2 || matrix.shape(0) != matrix.shape(1)) {
         throw py::value_error("not a square matrix");
     }
@@ -276,6 +276,7 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
     edgeRule.value = value;
     edgeRule.absolute = absolute;
     edgeRule.rowOrderTies = named(graphio::kDensityTiesNames, "density_ties", densityTies);
+    edgeRule.spanningTree = spanningTree && edgeRule.kind == graphio::EdgeRule::Kind::Density;
     const auto n = static_cast<std::uint32_t>(matrix.shape(0));
     const auto cells = matrix.unchecked<2>();
     graphio::ArrayRead read = graphio::graphOfMatrix(
@@ -311,7 +312,7 @@ std::vector<double> sweepValues(const std::string& text, bool density) {
 // The table's edge_rule text of the module's keywords; value the number
 // (spelt as the program spells it) or the sweep as given.
 std::string edgeRuleText(const std::string& rule, const std::variant<double, std::string>& given, bool absolute,
-                         const std::string& densityTies) {
+                         const std::string& densityTies, bool spanningTree) {
     const std::string value =
         std::holds_alternative<double>(given) ? shortestNumber(std::get<double>(given)) : std::get<std::string>(given);
     graphio::EdgeRule edgeRule;
@@ -320,6 +321,7 @@ std::string edgeRuleText(const std::string& rule, const std::variant<double, std
                                           : graphio::EdgeRule::Kind::NonZero;
     edgeRule.absolute = absolute;
     edgeRule.rowOrderTies = named(graphio::kDensityTiesNames, "density_ties", densityTies);
+    edgeRule.spanningTree = spanningTree && edgeRule.kind == graphio::EdgeRule::Kind::Density;
     return graphio::edgeRuleText(edgeRule, value);
 }
 
@@ -331,7 +333,7 @@ PYBIND11_MODULE(_smallworld, m) {
           py::arg("progress"));
     m.def("density_edges", &graphio::edgesForDensity, py::arg("nodes"), py::arg("density"));
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
-          py::arg("density_ties"), py::arg("weighted"));
+          py::arg("density_ties"), py::arg("weighted"), py::arg("spanning_tree"));
     py::dict ranges;
     const std::pair<const char*, engine::WholeRange> wholes[] = {
         {"references", engine::kReferencesRange},          {"swaps", engine::kSwapsRange},
@@ -355,5 +357,5 @@ PYBIND11_MODULE(_smallworld, m) {
     m.def("sweep_values", &sweepValues, py::arg("text"), py::arg("density"));
     m.def("area_under", &graphio::areaUnder, py::arg("values"), py::arg("measure"));
     m.def("edge_rule_text", &edgeRuleText, py::arg("rule"), py::arg("value"), py::arg("absolute"),
-          py::arg("density_ties"));
+          py::arg("density_ties"), py::arg("spanning_tree"));
 }

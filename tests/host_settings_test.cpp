@@ -17,7 +17,7 @@ struct Given {
     std::map<std::string, double> numbers{{"value", 0},       {"absolute", 0},          {"weighted", 0},
                                           {"references", 100}, {"swaps", 10},           {"seed", 1},
                                           {"lattice_references", 0}, {"lattice_swaps", 5}, {"largest_component", 0},
-                                          {"swp", 0},          {"jobs", 0}};
+                                          {"swp", 0},          {"jobs", 0},          {"spanning_tree", 0}};
     std::map<std::string, std::string> texts{{"rule", "nonzero"},         {"density_ties", "column"},
                                              {"clustering", "local"},     {"lattice_order", "random"},
                                              {"length", "inverse"}};
@@ -43,11 +43,13 @@ TEST(HostSettings, TheDefaultsAreTheProgramsAndEveryValueIsRead) {
     given.numbers["lattice_references"] = 10;
     given.texts["lattice_order"] = "file";
     given.texts["density_ties"] = "row";
+    given.numbers["spanning_tree"] = 1;
     const graphio::HostSettings read = readWith(given);
     ASSERT_EQ(read.problem, "");
     EXPECT_EQ(read.rule.kind, graphio::EdgeRule::Kind::Density);
     EXPECT_EQ(read.rule.value, 0.25);
     EXPECT_TRUE(read.rule.rowOrderTies);
+    EXPECT_TRUE(read.rule.spanningTree);
     EXPECT_EQ(read.reference.references, 100u);
     EXPECT_EQ(read.reference.seed, 9007199254740992u);
     EXPECT_EQ(read.reference.threads, 3u);

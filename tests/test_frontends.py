@@ -83,6 +83,20 @@ def star():
     return a
 
 
+def weak_bridge():
+    """Two rings of six (weights 1 and 0.9, as ring() makes them) with three
+    chords each (0.5), joined by one weak edge (0.1): the strongest 27
+    edges leave the bridge out, the spanning tree keeps it."""
+    a = np.zeros((12, 12))
+    for base in (0, 6):
+        a[base:base + 6, base:base + 6] = ring(6)
+        for k in range(3):
+            i, j = base + k, base + k + 3
+            a[i, j] = a[j, i] = 0.5
+    a[0, 6] = a[6, 0] = 0.1
+    return a
+
+
 def self_loops():
     a = ring(10, 0.8)
     np.fill_diagonal(a, 1.0)
@@ -104,12 +118,19 @@ SETTINGS = {
     "threshold sweep at weights": {"threshold": "0.5,0.9"},
     "density range of one value": {"density": "0.3:0.3:0.1"},
     "neglog": {"weighted": True, "length": "neglog"},
+    # The maximum spanning tree first: connected where the density alone is
+    # not; a density below the tree's n - 1 edges refused.
+    "density alone": {"density": 0.41},
+    "spanning tree": {"density": 0.41, "spanning_tree": True},
+    "spanning tree too sparse": {"density": 0.1, "spanning_tree": True},
+    "spanning tree sweep": {"density": "0.1,0.41", "spanning_tree": True, "weighted": True},
 }
 # Each sweep's values, as the program's table names them.
 SWEEPS = {"threshold sweep": ["0.5", "0.6"], "threshold sweep at weights": ["0.5", "0.9"],
-          "density range of one value": ["0.3"]}
+          "density range of one value": ["0.3"], "spanning tree sweep": ["0.10", "0.41"]}
 CASES = [
-    ("asymmetric_weights", asymmetric_weights(), ["binary", "threshold", "threshold sweep", "density", "weighted"]),
+    ("asymmetric_weights", asymmetric_weights(),
+     ["binary", "threshold", "threshold sweep", "density", "weighted", "spanning tree"]),
     ("asymmetric_edges", asymmetric_edges(), ["binary", "threshold", "weighted"]),
     ("nan_weight", with_cell(np.nan), ["binary", "threshold", "weighted"]),
     ("inf_weight", with_cell(np.inf), ["binary", "threshold", "weighted"]),
@@ -125,6 +146,8 @@ CASES = [
     # Weights 1 and 0.9 exactly, and chords of 0.5 exactly.
     ("weights_at_the_values", ring(12, 1.0, [(0, 6, 0.5), (3, 9, 0.5)]),
      ["threshold at a weight", "threshold sweep at weights", "density range of one value", "neglog"]),
+    ("weak_bridge", weak_bridge(),
+     ["density alone", "spanning tree", "spanning tree too sparse", "spanning tree sweep"]),
 ]
 COMMON = {"references": 4, "swaps": 3, "seed": 7}
 
@@ -136,6 +159,8 @@ def program_args(settings):
             args.append("--weighted")
         elif key == "largest_component" and value:
             args.append("--largest-component")
+        elif key == "spanning_tree" and value:
+            args.append("--spanning-tree")
         elif key in ("threshold", "density", "length"):
             args += ["--" + key, str(value)]
     return args
@@ -394,3 +419,38 @@ def test_a_complete_graphs_remedy_follows_its_edge_rule():
         assert program_rows(setting, [("complete", complete)])[("complete", "")]["status"].endswith(f"({remedy})")
     with pytest.raises(ValueError, match=r"\(a density below 1 keeps fewer edges\)"):
         smallworld.ratios(complete, density=1, **COMMON)
+
+
+def test_a_spanning_tree_first_is_the_maximum_spanning_tree_and_the_strongest_others():
+    """graph_edges(..., spanning_tree=True) against scipy's minimum spanning
+    tree of -w: the tree's edges, then the strongest of the others; the
+    program's table says the rule and refuses a density below the tree."""
+    from scipy.sparse.csgraph import minimum_spanning_tree
+    rng = np.random.default_rng(5)
+    w = np.triu(rng.uniform(0.01, 1, (25, 25)), 1)
+    w[w < 0.7] = 0
+    w = w + w.T
+    w[24, :24] = w[:24, 24] = rng.uniform(0.001, 0.002, 24)  # node 24 joined by weak edges alone
+    tree = minimum_spanning_tree(-w).toarray()
+    tree_edges = {(min(i, j), max(i, j)) for i, j in zip(*np.nonzero(tree))}
+    assert len(tree_edges) == 24
+    nodes, edges, weights, _ = smallworld.graph_edges(w, density=0.15, spanning_tree=True)
+    kept = {tuple(e) for e in edges.tolist()}
+    wanted = smallworld._smallworld.density_edges(25, 0.15)
+    assert len(kept) == wanted and tree_edges <= kept
+    others = sorted(((w[i, j], (i, j)) for i in range(25) for j in range(i + 1, 25)
+                     if w[i, j] > 0 and (i, j) not in tree_edges), reverse=True)
+    assert kept - tree_edges == {pair for _, pair in others[:wanted - 24]}
+    alone = {tuple(e) for e in smallworld.graph_edges(w, density=0.15)[1].tolist()}
+    assert not tree_edges <= alone  # the tree keeps edges the density alone leaves out
+    rows = program_rows("spanning tree", [("random", w)])
+    assert rows[("random", "")]["edge_rule"] == "density 0.41 column spanning-tree"
+
+
+def test_the_spanning_tree_keeps_a_weak_bridge_the_density_alone_drops():
+    case = [("weak_bridge", weak_bridge())]
+    assert program_rows("density alone", case)[("weak_bridge", "")]["status"].startswith("disconnected: 2 components")
+    kept = program_rows("spanning tree", case)[("weak_bridge", "")]
+    assert (kept["status"], kept["edges"]) == ("ok", "27")
+    assert program_rows("spanning tree too sparse", case)[("weak_bridge", "")]["status"] == \
+        "density 0.1 keeps 7 edges, fewer than the 11 of a spanning tree of its 12 nodes"

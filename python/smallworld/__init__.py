@@ -66,7 +66,7 @@ def _check_rule_value(name, value):
         raise TypeError(f"{name} must be a number, not {type(value).__name__}")
 
 
-def _check_reading(density, threshold, absolute, density_ties, weighted):
+def _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree=False):
     """The keywords that say how a graph's weights become edges."""
     _check_rule_value("density", density)
     _check_rule_value("threshold", threshold)
@@ -74,6 +74,11 @@ def _check_reading(density, threshold, absolute, density_ties, weighted):
         raise ValueError("density and threshold both say which weights are edges: give one")
     _check_flag("absolute", absolute)
     _check_flag("weighted", weighted)
+    _check_flag("spanning_tree", spanning_tree)
+    if spanning_tree and density is None:
+        import warnings
+        warnings.warn("spanning_tree=True does nothing without density=, as --spanning-tree without --density",
+                      stacklevel=3)
     _check_word("density_ties", density_ties)
     if density_ties not in _smallworld.DENSITY_TIES:
         raise ValueError(f"density_ties is one of {', '.join(map(repr, _smallworld.DENSITY_TIES))}, "
@@ -96,7 +101,7 @@ def _sweep_values(given, density):
     return [float(text)]
 
 
-def _edge_list(nodes, listed, kind, value, absolute, density_ties, weighted):
+def _edge_list(nodes, listed, kind, value, absolute, density_ties, weighted, spanning_tree):
     """A graph given by its edges (u, v, weight), read as the program reads
     an edge list: a self-loop left out, a repeated edge (a multigraph's)
     counted once with its first weight; as a matrix of those weights where
@@ -110,13 +115,14 @@ def _edge_list(nodes, listed, kind, value, absolute, density_ties, weighted):
             if pair not in seen:
                 seen.add(pair)
                 matrix[u, v] = matrix[v, u] = w
-        return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties, weighted)
+        return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties, weighted, spanning_tree)
     edges = _np.array([(u, v) for u, v, _ in listed], dtype=_np.uint32).reshape(-1, 2)
     weights = _np.array([w for _, _, w in listed], dtype=float)
     return nodes, edges, _np.abs(weights) if absolute else weights, 0
 
 
-def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_ties="column", weighted=False):
+def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_ties="column", weighted=False,
+                spanning_tree=False):
     """(nodes, m x 2 edge array, the edges' weights, density ties) of a graph
     as users hold it.
 
@@ -125,14 +131,16 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
     (numpy or scipy) becomes edges by the program's rules, cell by cell in
     row order as the program reads a matrix file: any non-zero weight, the
     weights above threshold, or the strongest density * n(n-1)/2 (ties in the
-    Brain Connectivity Toolbox's column order, or "row"). A networkx or
+    Brain Connectivity Toolbox's column order, or "row"; with
+    spanning_tree=True, the maximum spanning tree's n - 1 edges first, then
+    the strongest others up to the density). A networkx or
     igraph graph's weights are its "weight" attribute (1 where it has none),
     an edge array's all 1. Wherever weights decide the edges (density,
     threshold) or are measured (weighted=True), a matrix's two triangles must
     weigh each edge alike, within a few units in the last place (the upper
     triangle's weight is used), as the program asks.
     """
-    _check_reading(density, threshold, absolute, density_ties, weighted)
+    _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree)
     kind = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
     value = float(density if density is not None else threshold if threshold is not None else 0.0)
     module = type(graph).__module__.split(".")[0]
@@ -141,13 +149,13 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
             raise ValueError("a directed graph: the measures are for undirected networks")
         index = {node: k for k, node in enumerate(graph.nodes)}
         listed = [(index[u], index[v], w) for u, v, w in graph.edges(data="weight", default=1.0)]
-        return _edge_list(len(index), listed, kind, value, absolute, density_ties, weighted)
+        return _edge_list(len(index), listed, kind, value, absolute, density_ties, weighted, spanning_tree)
     if module == "igraph":
         if graph.is_directed():
             raise ValueError("a directed graph: the measures are for undirected networks")
         weights = graph.es["weight"] if "weight" in graph.es.attributes() else [1.0] * graph.ecount()
         listed = [(u, v, w) for (u, v), w in zip(graph.get_edgelist(), weights)]
-        return _edge_list(graph.vcount(), listed, kind, value, absolute, density_ties, weighted)
+        return _edge_list(graph.vcount(), listed, kind, value, absolute, density_ties, weighted, spanning_tree)
     if module == "scipy":
         graph = graph.toarray()
     array = _np.asarray(graph)
@@ -164,7 +172,7 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
                          f"(edges.astype(int)), and a weight matrix is square")
     if array.ndim != 2 or array.shape[0] != array.shape[1]:
         raise ValueError(f"not a square matrix: {array.shape}")
-    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties, weighted)
+    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties, weighted, spanning_tree)
 
 
 class Ratios:
@@ -207,8 +215,8 @@ def _progress_bar(total, enabled, unit="reference"):
 
 def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", lattice_references=0,
            lattice_swaps=5, lattice_order="random", largest_component=False, density=None, threshold=None,
-           absolute=False, density_ties="column", weighted=False, length="inverse", swp=False, jobs=None,
-           progress=False):
+           absolute=False, density_ties="column", spanning_tree=False, weighted=False, length="inverse", swp=False,
+           jobs=None, progress=False):
     """One network's small-world ratios, as smallworld-ratios computes them.
 
     graph: a networkx or igraph Graph, a numpy or scipy matrix of weights, or
@@ -233,10 +241,11 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
       largest_component (False): analyse a disconnected network's largest
         component (dropped_nodes says how many nodes it lost) instead of
         refusing it.
-      density, threshold, absolute, density_ties: how a weight matrix's
-        weights become edges (the strongest density x n(n-1)/2, or those
-        above threshold; |w| with absolute=True). One value: a sweep is
-        study()'s.
+      density, threshold, absolute, density_ties, spanning_tree: how a weight
+        matrix's weights become edges (the strongest density x n(n-1)/2, or
+        those above threshold; |w| with absolute=True; with
+        spanning_tree=True the maximum spanning tree first, so that every
+        node stays connected). One value: a sweep is study()'s.
       weighted (False), length ("inverse"): Onnela's weighted clustering
         (Onnela et al. 2005) and shortest paths of lengths 1/w or -log w
         ("neglog"), the references' swaps carrying each edge's weight.
@@ -263,11 +272,11 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         _check_flag(name, value)
     for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("length", length)):
         _check_word(name, value)
-    _check_reading(density, threshold, absolute, density_ties, weighted)
+    _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree)
     if weighted and clustering == "transitivity":
         raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
     nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
-                                              density_ties=density_ties, weighted=weighted)
+                                              density_ties=density_ties, weighted=weighted, spanning_tree=spanning_tree)
     if seed is None:
         seed = _fresh_seed()
     total = references + lattice_references
@@ -383,7 +392,8 @@ def study(graphs, *, density=None, threshold=None, keep_going=True, progress=Fal
     else:
         given = float(asked) if asked is not None else ""
     edge_rule = _smallworld.edge_rule_text(rule, given, bool(settings.get("absolute", False)),
-                                           settings.get("density_ties", "column"))
+                                           settings.get("density_ties", "column"),
+                                           bool(settings.get("spanning_tree", False)))
     networks = _networks(graphs)
     bar, _ = _progress_bar(len(networks) * len(values), progress, "network")
     rows = []

@@ -28,7 +28,13 @@ ArrayRead graphOfMatrix(std::uint32_t n, const std::function<double(std::uint32_
         }
     }
     GraphRead read;
+    read.ok = true;
     finishMatrix(builder, read);
+    if (const std::string problem = rule.kind == EdgeRule::Kind::Density ? densityProblem(rule, n, rule.value) : "";
+        !read.ok || !problem.empty()) {
+        out.problem = read.ok ? problem : read.reason;
+        return out;
+    }
     out.densityTies = read.densityTies;
     out.graph = weighted ? graphAtValue(read, reading, rule.value, out.densityTies) : std::move(read.graph);
     if (out.graph.weights.empty()) {

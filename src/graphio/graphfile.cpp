@@ -363,6 +363,10 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
         return read;
     }
     if (settings.rule.kind == EdgeRule::Kind::Density) {
+        if (std::string tooFew = densityProblem(settings.rule, nodes, settings.rule.value); !tooFew.empty()) {
+            read.reason = std::move(tooFew);
+            return read;
+        }
         edges = strongestEdges(edges, weights, nodes, settings.rule, read.densityTies);
     }
     read.ok = true;
@@ -429,7 +433,8 @@ std::string edgeRuleText(const EdgeRule& rule, const std::string& valueText) {
     std::string text = rule.kind == EdgeRule::Kind::NonZero     ? "nonzero"
                        : rule.kind == EdgeRule::Kind::Threshold ? "threshold " + valueText
                                                                 : "density " + valueText +
-                                                                      (rule.rowOrderTies ? " row" : " column");
+                                                                      (rule.rowOrderTies ? " row" : " column") +
+                                                                      (rule.spanningTree ? " spanning-tree" : "");
     return rule.absolute ? text + " absolute" : text;
 }
 

@@ -40,6 +40,10 @@ struct EdgeRule {
     double value = 0.0;
     bool absolute = false;
     bool rowOrderTies = false;
+    // With a density: the maximum-weight spanning tree's edges first (ties
+    // in the density's tie order), then the strongest of the others up to
+    // the density: a threshold that keeps every node connected.
+    bool spanningTree = false;
     // For a sweep over values: the reader keeps every edge the kind could
     // keep at value (the sweep's most permissive) with its ruled weight, and
     // makes no graph; graphAtValue then makes each value's.
@@ -47,8 +51,9 @@ struct EdgeRule {
 };
 
 // The rule as the study table's edge_rule column spells it: "nonzero",
-// "threshold 0.5", "density 0.1:0.3:0.1 column", then " absolute" where
-// |w| is ruled; valueText the value (or the sweep) as given.
+// "threshold 0.5", "density 0.1:0.3:0.1 column", " spanning-tree" after a
+// density that keeps one, then " absolute" where |w| is ruled; valueText
+// the value (or the sweep) as given.
 std::string edgeRuleText(const EdgeRule& rule, const std::string& valueText);
 
 // The names of the reading's choices, as every front end takes them.

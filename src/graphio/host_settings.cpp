@@ -60,6 +60,7 @@ HostSettings readHostSettings(const HostLookup& host) {
     }
     out.rule.absolute = read.flag("absolute");
     out.rule.rowOrderTies = read.choice("density_ties", kDensityTiesNames);
+    out.rule.spanningTree = read.flag("spanning_tree") && out.rule.kind == EdgeRule::Kind::Density;
     out.weighted = read.flag("weighted");
 
     engine::ReferenceSettings& reference = out.reference;

@@ -31,7 +31,7 @@ struct HostSettings {
     std::string problem;  // "" or what is wrong, naming the setting
 };
 
-// Reads the settings rule, value, absolute, density_ties, weighted,
+// Reads the settings rule, value, absolute, density_ties, spanning_tree, weighted,
 // references, swaps, seed, clustering, lattice_references, lattice_swaps,
 // lattice_order, largest_component, swp, length and jobs (0: every core).
 HostSettings readHostSettings(const HostLookup& host);

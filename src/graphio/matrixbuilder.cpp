@@ -137,6 +137,72 @@ std::uint64_t edgesForDensity(std::uint32_t nodes, double density) {
     return static_cast<std::uint64_t>(std::floor(density * pairs + 0.5));
 }
 
+std::string densityProblem(const EdgeRule& rule, std::uint32_t nodes, double density) {
+    const std::uint64_t kept = edgesForDensity(nodes, density);
+    if (!rule.spanningTree || nodes < 2 || kept >= nodes - 1u) {
+        return {};
+    }
+    return "density " + shortestNumber(density) + " keeps " + std::to_string(kept) + " edges, fewer than the " +
+           std::to_string(nodes - 1u) + " of a spanning tree of its " + std::to_string(nodes) + " nodes";
+}
+
+namespace {
+
+std::uint32_t rootOf(std::vector<std::uint32_t>& parent, std::uint32_t u) {
+    while (parent[u] != u) {
+        parent[u] = parent[parent[u]];  // halving: the paths stay short
+        u = parent[u];
+    }
+    return u;
+}
+
+// Kruskal's maximum spanning forest in the order given (strongest first),
+// then the strongest others up to wanted in all; ties counted as a
+// density's, among the others.
+template <typename Stronger>
+std::vector<std::uint32_t> treeThenStrongest(const std::vector<engine::Edge>& candidates,
+                                             const std::vector<double>& weights, std::uint32_t nodes,
+                                             std::size_t wanted, const Stronger& stronger, std::size_t& ties) {
+    std::vector<std::uint32_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), stronger);
+    std::vector<std::uint32_t> parent(nodes);
+    std::iota(parent.begin(), parent.end(), 0u);
+    std::vector<char> inTree(candidates.size(), 0);
+    std::vector<std::uint32_t> chosen;
+    for (const std::uint32_t k : order) {
+        const std::uint32_t u = rootOf(parent, candidates[k].first);
+        const std::uint32_t v = rootOf(parent, candidates[k].second);
+        if (u != v) {
+            parent[u] = v;
+            inTree[k] = 1;
+            chosen.push_back(k);
+        }
+    }
+    std::vector<std::uint32_t> others;
+    for (const std::uint32_t k : order) {
+        if (inTree[k] == 0) {
+            others.push_back(k);
+        }
+    }
+    const std::size_t more = wanted > chosen.size() ? std::min(wanted - chosen.size(), others.size()) : 0;
+    chosen.insert(chosen.end(), others.begin(), others.begin() + static_cast<std::ptrdiff_t>(more));
+    ties = 0;
+    if (more > 0 && more < others.size()) {
+        const double cutoff = weights[others[more - 1]];
+        const auto tied = static_cast<std::size_t>(
+            std::count_if(others.begin(), others.end(), [&](std::uint32_t k) { return weights[k] == cutoff; }));
+        const auto keptTied = static_cast<std::size_t>(std::count_if(
+            others.begin(), others.begin() + static_cast<std::ptrdiff_t>(more),
+            [&](std::uint32_t k) { return weights[k] == cutoff; }));
+        ties = keptTied < tied ? tied : 0;
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates, const std::vector<double>& weights,
                                      std::uint32_t nodes, const EdgeRule& rule, std::size_t& ties) {
     const auto wanted = static_cast<std::size_t>(
@@ -152,6 +218,9 @@ std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates
     const auto stronger = [&](std::uint32_t a, std::uint32_t b) {
         return std::make_pair(weights[b], place(a)) < std::make_pair(weights[a], place(b));
     };
+    if (rule.spanningTree) {
+        return treeThenStrongest(candidates, weights, nodes, wanted, stronger, ties);
+    }
     std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), stronger);
     ties = 0;
     if (wanted > 0 && wanted < candidates.size()) {
@@ -179,6 +248,12 @@ void finishMatrix(MatrixBuilder& builder, GraphRead& read) {
         return;
     }
     if (builder.rule.kind == EdgeRule::Kind::Density) {
+        if (const std::string problem = densityProblem(builder.rule, builder.nodes, builder.rule.value);
+            !problem.empty()) {
+            read.ok = false;
+            read.reason = problem;
+            return;
+        }
         builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule, read.densityTies);
         builder.upperWeight = {};
     }

@@ -59,6 +59,10 @@ void finishMatrix(MatrixBuilder& builder, GraphRead& read);
 // does not reach the density.
 std::uint64_t edgesForDensity(std::uint32_t nodes, double density);
 
+// Why a density keeps too few edges for its rule, or "": with a spanning
+// tree, a density must keep at least the tree's n - 1 edges.
+std::string densityProblem(const EdgeRule& rule, std::uint32_t nodes, double density);
+
 // The indices of the candidates strongestEdges keeps, ascending.
 std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates, const std::vector<double>& weights,
                                      std::uint32_t nodes, const EdgeRule& rule, std::size_t& ties);

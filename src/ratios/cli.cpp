@@ -87,6 +87,7 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
          {std::tuple{"--lattice-order", lattices, "--lattice-references"},
           std::tuple{"--lattice-swaps", lattices, "--lattice-references"},
           std::tuple{"--density-ties", density, "--density"},
+          std::tuple{"--spanning-tree", density, "--density"},
           std::tuple{"--absolute", weightsMatter, "--density, --threshold or --weighted"}}) {
         if (given.count(option) > 0 && !heeded) {
             err << diagnostics::program() << ": option '" << option << "' does nothing without " << without

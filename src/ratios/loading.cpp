@@ -89,8 +89,17 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
             return loaded;
         }
         if (candidates) {
-            read.graph = graphio::graphAtValue(last.read, study.read.rule, sweep ? job.value : study.read.rule.value,
-                                      read.densityTies);
+            const double value = sweep ? job.value : study.read.rule.value;
+            if (study.read.rule.kind == graphio::EdgeRule::Kind::Density) {
+                if (const std::string problem = graphio::densityProblem(study.read.rule, last.read.nodes, value);
+                    !problem.empty()) {
+                    prepared.reason = problem;
+                    diagnostics::report(err, "refused", path, prepared.reason);
+                    loaded.graphRefused = true;
+                    return loaded;
+                }
+            }
+            read.graph = graphio::graphAtValue(last.read, study.read.rule, value, read.densityTies);
         }
         if (study.engine.weighted) {
             // Onnela's clustering and lengths of 1/w or -log w need positive

@@ -109,6 +109,14 @@ std::vector<Option> makeOptions() {
              c.study.read.rule.rowOrderTies = graphio::kDensityTiesNames[v.choice].value;
              return std::string();
          }},
+        {"--spanning-tree", "", "", K::Flag, kNoRange, {},
+         "with --density: the maximum spanning tree's n - 1\n"
+         "edges first, then the strongest others up to the\n"
+         "density (every node kept connected)",
+         [](RatiosCommand& c, const OptionValue&) {
+             c.study.read.rule.spanningTree = true;
+             return std::string();
+         }},
         {"--absolute", "", "", K::Flag, kNoRange, {}, "use |w| (signed correlation matrices)",
          [](RatiosCommand& c, const OptionValue&) {
              c.study.read.rule.absolute = true;

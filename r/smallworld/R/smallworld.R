@@ -2,12 +2,12 @@
 # sweeps; their help pages are man/ratios.Rd and man/study.Rd.
 ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "local", lattice_references = 0,
                    lattice_swaps = 5, lattice_order = "random", largest_component = FALSE, density = NULL,
-                   threshold = NULL, absolute = FALSE, density_ties = "column", weighted = FALSE,
+                   threshold = NULL, absolute = FALSE, density_ties = "column", spanning_tree = FALSE, weighted = FALSE,
                    length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE) {
   if (!is.null(density) && !is.null(threshold)) {
     stop("density and threshold both say which weights are edges: give one", call. = FALSE)
   }
-  for (name in c("largest_component", "absolute", "weighted", "swp", "progress")) {
+  for (name in c("largest_component", "absolute", "spanning_tree", "weighted", "swp", "progress")) {
     value <- get(name)
     if (!is.logical(value) || length(value) != 1 || is.na(value)) {
       stop(name, " must be TRUE or FALSE", call. = FALSE)
@@ -45,7 +45,11 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
     stop("not a square matrix, an igraph graph or an edge list", call. = FALSE)
   }
   storage.mode(x) <- "double"
+  if (spanning_tree && is.null(density)) {
+    warning("spanning_tree = TRUE does nothing without density", call. = FALSE)
+  }
   settings <- list(rule = rule, value = as.numeric(value), absolute = absolute, density_ties = density_ties,
+                   spanning_tree = spanning_tree,
                    weighted = weighted, nodes = nodes, references = references, swaps = swaps, seed = seed,
                    clustering = clustering, lattice_references = lattice_references, lattice_swaps = lattice_swaps,
                    lattice_order = lattice_order, largest_component = largest_component, swp = swp,

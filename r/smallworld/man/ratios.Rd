@@ -11,7 +11,7 @@ of the command-line program \code{smallworld-ratios}, bit for bit.
 ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
        lattice_references = 0, lattice_swaps = 5, lattice_order = "random",
        largest_component = FALSE, density = NULL, threshold = NULL,
-       absolute = FALSE, density_ties = "column", weighted = FALSE,
+       absolute = FALSE, density_ties = "column", spanning_tree = FALSE, weighted = FALSE,
        length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE)
 }
 \arguments{
@@ -24,6 +24,7 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
   \item{largest_component}{analyse a disconnected network's largest component instead of refusing it.}
   \item{density, threshold}{the strongest \code{density} share of the pairs, or the weights above \code{threshold}, as edges: one value (\code{study()} sweeps).}
   \item{absolute}{rule \eqn{|w|}.}
+  \item{spanning_tree}{with \code{density}: the maximum spanning tree's n - 1 edges first (ties in the density's order), then the strongest others up to the density, so that every node stays connected; a density below n - 1 edges is refused.}
   \item{density_ties}{pairs tied at a density's cutoff taken in \code{"column"} order (as BCT's \code{threshold_proportional}) or \code{"row"} order.}
   \item{weighted, length}{Onnela's weighted clustering (Onnela et al. 2005) and shortest paths of lengths 1/w (\code{"inverse"}) or -log w (\code{"neglog"}).}
   \item{swp}{the small-world propensity (Muldoon et al. 2016).}
