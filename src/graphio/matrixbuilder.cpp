@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 #include <limits>
 #include <utility>
@@ -180,11 +181,7 @@ std::vector<std::uint32_t> treeThenStrongest(const std::vector<engine::Edge>& ca
         }
     }
     std::vector<std::uint32_t> others;
-    for (const std::uint32_t k : order) {
-        if (inTree[k] == 0) {
-            others.push_back(k);
-        }
-    }
+    std::copy_if(order.begin(), order.end(), std::back_inserter(others), [&](std::uint32_t k) { return inTree[k] == 0; });
     const std::size_t more = wanted > chosen.size() ? std::min(wanted - chosen.size(), others.size()) : 0;
     chosen.insert(chosen.end(), others.begin(), others.begin() + static_cast<std::ptrdiff_t>(more));
     ties = 0;
