@@ -46,6 +46,23 @@ std::vector<Network> networks() {
     }
     all.push_back(random);
     all.push_back({"two triangles and a tail", 7, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}, {5, 6}}});
+    // Sparse and tree-like, where many swaps cut the graph and the parts a
+    // cut leaves are large: the sparse layout's spanning tree is cut, mended,
+    // searched past its limits and made again. (Its reaches() between
+    // neighbours caught the bit sets' search missing a neighbour of degree 1.)
+    Network thin{"random, 2000 nodes, mean degree 3", 2000, {}};
+    for (std::uint32_t u = 1; u < 2000; ++u) {
+        thin.edges.emplace_back(randomBelow(stream, u), u);  // a random tree
+    }
+    while (thin.edges.size() < 3000) {
+        const std::uint32_t u = randomBelow(stream, 2000);
+        const std::uint32_t v = randomBelow(stream, 2000);
+        const Edge edge{std::min(u, v), std::max(u, v)};
+        if (u != v && std::find(thin.edges.begin(), thin.edges.end(), edge) == thin.edges.end()) {
+            thin.edges.push_back(edge);
+        }
+    }
+    all.push_back(thin);
     return all;
 }
 
@@ -83,6 +100,9 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
         const Graph component = componentGraph(bits, components, largest);
         // The last one long enough to run through the search's marks and start again.
         for (const auto& [k, swapsPerEdge] : {std::pair<std::uint64_t, std::size_t>{0, 10}, {1, 10}, {2, 400}}) {
+            if (swapsPerEdge > 10 && component.nodes > 1000) {
+                continue;  // the marks' wrap is the small graphs' to show; this one would take a minute
+            }
             Graph referenceBits = makeGraph(component.nodes, component.edges, Layout::BitSets);
             Graph referenceLists = makeGraph(component.nodes, component.edges, Layout::Sparse);
             RandomStream first = referenceStream(1, network.what, k);
@@ -99,6 +119,18 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
             }
             EXPECT_EQ(meanPathLength(referenceLists), meanPathLength(referenceBits));
         }
+        // Lattices: the graph grows deep, its tree past use.
+        Graph latticeBits = makeGraph(component.nodes, component.edges, Layout::BitSets);
+        Graph latticeLists = makeGraph(component.nodes, component.edges, Layout::Sparse);
+        RandomStream first = referenceStream(2, network.what, 0);
+        RandomStream second = referenceStream(2, network.what, 0);
+        const std::vector<std::uint32_t> position = randomRingOrder(component.nodes, first);
+        randomRingOrder(component.nodes, second);
+        const std::uint64_t swaps = 5 * component.edges.size();
+        const RewireCount countLists = latticise(latticeLists, swaps, kTrialsPerSwap * swaps, position, second);
+        const RewireCount countBits = latticise(latticeBits, swaps, kTrialsPerSwap * swaps, position, first);
+        EXPECT_EQ(countLists.trials, countBits.trials);
+        EXPECT_EQ(latticeLists.edges, latticeBits.edges);
     }
 }
 

@@ -52,6 +52,9 @@ bool reachesInBitSets(const Graph& g, std::uint32_t a, std::uint32_t b, Search& 
         }
         return false;
     };
+    if ((rowA[b / 64] >> (b % 64) & 1U) != 0) {
+        return true;  // b is a's neighbour (never so after a swap, which took the edge a-b away)
+    }
     for (std::size_t k = 0; k < g.words; ++k) {
         if ((rowA[k] & rowB[k]) != 0) {
             return true;  // the usual case on a dense graph, and one pass over two rows
@@ -146,9 +149,222 @@ bool reachesWith(const Graph& g, std::uint32_t a, std::uint32_t b, Search& searc
     return g.layout == Layout::Sparse ? reachesInSparse(g, a, b, search) : reachesInBitSets(g, a, b, search);
 }
 
+// A spanning tree of the graph being swapped, for the sparse layout, where
+// the search after a swap is the cost of a reference (at 100,000 nodes of
+// mean degree 20, a search meets after about 800 nodes). A swap that
+// removes no tree edge leaves the tree, so the graph connected, with no
+// search: about 1 - 4 / (mean degree) of swaps. One that removes a tree edge
+// cuts the tree into parts (two or three), which the new edges, or else an
+// edge found by a search of the parts without the root, join again; the
+// tree is then mended by hanging each such part from its joining edge.
+// Whether the graph stays connected is decided exactly either way, so the
+// references are those of the search alone, bit for bit.
+constexpr std::uint32_t kNoNode = UINT32_MAX;
+
+struct SpanningTree {
+    bool built = false;
+    std::vector<std::uint32_t> parent;  // the root is its own parent
+    std::uint32_t root = 0;
+    std::uint32_t depthLimit = 0;  // a longer walk up makes the tree again
+    std::vector<std::uint32_t> queue;
+    std::vector<std::uint32_t> seen;  // the parts' search: a node is seen when it holds the search's number
+    std::uint32_t searchNumber = 0;
+};
+
+// A tree deeper than this is not used: its walks up would cost more than
+// the searches they spare (rings, grids and lattices, whose searches end
+// soon, around a short cycle).
+constexpr std::uint32_t kDeepestTree = 48;
+
+// Breadth-first from a node of the highest degree, for a shallow tree; not
+// built when g is not connected or the tree is too deep.
+void buildTree(const Graph& g, SpanningTree& tree) {
+    tree.built = false;
+    tree.parent.assign(g.nodes, kNoNode);
+    tree.seen.assign(g.nodes, 0);
+    tree.searchNumber = 0;
+    if (g.nodes == 0) {
+        return;
+    }
+    std::uint32_t root = 0;
+    for (std::uint32_t u = 1; u < g.nodes; ++u) {
+        if (degree(g, u) > degree(g, root)) {
+            root = u;
+        }
+    }
+    tree.root = root;
+    tree.parent[root] = root;
+    tree.queue.assign(1, root);
+    std::uint32_t depth = 0;
+    for (std::size_t level = 0, end = 1; level < tree.queue.size(); end = tree.queue.size(), ++depth) {
+        for (; level < end; ++level) {
+            const std::uint32_t u = tree.queue[level];
+            for (const std::uint32_t* v = firstNeighbour(g, u); v != endNeighbour(g, u); ++v) {
+                if (tree.parent[*v] == kNoNode) {
+                    tree.parent[*v] = u;
+                    tree.queue.push_back(*v);
+                }
+            }
+        }
+    }
+    tree.depthLimit = 2 * depth + 16;
+    tree.built = tree.queue.size() == g.nodes && depth <= kDeepestTree;
+}
+
+// Which part of the cut tree z is in: 1 or 2 below the cut tops top1 or
+// top2, 0 with the root; kTooDeep when the walk up passes the limit.
+constexpr int kTooDeep = -1;
+
+int partOf(const SpanningTree& tree, std::uint32_t z, std::uint32_t top1, std::uint32_t top2) {
+    for (std::uint32_t steps = 0;; ++steps) {
+        if (z == top1) {
+            return 1;
+        }
+        if (z == top2) {
+            return 2;
+        }
+        if (z == tree.root) {
+            return 0;
+        }
+        if (steps > tree.depthLimit) {
+            return kTooDeep;
+        }
+        z = tree.parent[z];
+    }
+}
+
+// Makes p the top of its part, hung from q outside it: the links on the
+// path from p up to the part's top turned round.
+void hang(SpanningTree& tree, std::uint32_t p, std::uint32_t q, std::uint32_t top) {
+    std::uint32_t below = q;
+    for (std::uint32_t at = p;;) {
+        const std::uint32_t up = tree.parent[at];
+        tree.parent[at] = below;
+        if (at == top) {
+            return;
+        }
+        below = at;
+        at = up;
+    }
+}
+
+// The most nodes a search of the parts without the root may meet before the
+// plain search decides instead (and the tree is made again).
+constexpr std::size_t kPartSearchLimit = 1024;
+
+enum class TreeAnswer { Connected, Cut, Unknown };
+
+// After the swap of (a,b) and (c,d) for (a,d) and (c,b), on the graph as
+// swapped: whether it is connected, by the tree, which is mended when it is.
+TreeAnswer connectedByTree(const Graph& g, SpanningTree& tree, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                           std::uint32_t d) {
+    std::uint32_t tops[2] = {kNoNode, kNoNode};
+    int cuts = 0;
+    for (const auto& [u, v] : {Edge{a, b}, Edge{c, d}}) {
+        if (tree.parent[v] == u && v != tree.root) {
+            tops[cuts++] = v;
+        } else if (tree.parent[u] == v && u != tree.root) {
+            tops[cuts++] = u;
+        }
+    }
+    if (cuts == 0) {
+        return TreeAnswer::Connected;
+    }
+    const int parts = cuts + 1;
+    const auto top = [&](int part) { return part == 0 ? tree.root : tops[part - 1]; };
+    // Parts joined so far (a union of at most three), and the edges that join them.
+    int group[3] = {0, 1, 2};
+    const auto groupOf = [&](int part) {
+        while (group[part] != part) {
+            part = group[part];
+        }
+        return part;
+    };
+    struct Join {
+        int part[2];
+        std::uint32_t node[2];
+    };
+    Join joins[2];
+    int joined = 0;
+    const auto join = [&](int partP, std::uint32_t p, int partQ, std::uint32_t q) {
+        const int gp = groupOf(partP);
+        const int gq = groupOf(partQ);
+        if (gp != gq) {
+            group[gp] = gq;
+            joins[joined++] = Join{{partP, partQ}, {p, q}};
+        }
+    };
+    for (const auto& [p, q] : {Edge{a, d}, Edge{c, b}}) {
+        const int partP = partOf(tree, p, tops[0], tops[1]);
+        const int partQ = partOf(tree, q, tops[0], tops[1]);
+        if (partP == kTooDeep || partQ == kTooDeep) {
+            return TreeAnswer::Unknown;
+        }
+        join(partP, p, partQ, q);
+    }
+    // A group without the root: a search of its nodes for an edge out of it.
+    while (joined < parts - 1) {
+        int start = 1;
+        while (groupOf(start) == groupOf(0)) {
+            ++start;
+        }
+        const int inside = groupOf(start);
+        if (++tree.searchNumber == 0) {
+            std::fill(tree.seen.begin(), tree.seen.end(), 0);
+            tree.searchNumber = 1;
+        }
+        tree.queue.assign(1, top(start));
+        tree.seen[top(start)] = tree.searchNumber;
+        bool found = false;
+        for (std::size_t k = 0; k < tree.queue.size() && !found; ++k) {
+            if (k >= kPartSearchLimit) {
+                return TreeAnswer::Unknown;
+            }
+            const std::uint32_t u = tree.queue[k];
+            const int partU = partOf(tree, u, tops[0], tops[1]);
+            for (const std::uint32_t* v = firstNeighbour(g, u); v != endNeighbour(g, u) && !found; ++v) {
+                if (tree.seen[*v] == tree.searchNumber) {
+                    continue;
+                }
+                const int partV = partOf(tree, *v, tops[0], tops[1]);
+                if (partV == kTooDeep || partU == kTooDeep) {
+                    return TreeAnswer::Unknown;
+                }
+                if (groupOf(partV) != inside) {
+                    join(partU, u, partV, *v);
+                    found = true;
+                } else {
+                    tree.seen[*v] = tree.searchNumber;
+                    tree.queue.push_back(*v);
+                }
+            }
+        }
+        if (!found) {
+            return TreeAnswer::Cut;  // nothing leaves the group: the tree is as it was
+        }
+    }
+    // Each part hung from the part on the root's side of its joining edge.
+    bool placed[3] = {true, false, false};
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < joined; ++k) {
+            const Join& j = joins[k];
+            for (int side = 0; side < 2; ++side) {
+                if (placed[j.part[1 - side]] && !placed[j.part[side]]) {
+                    hang(tree, j.node[side], j.node[1 - side], top(j.part[side]));
+                    placed[j.part[side]] = true;
+                }
+            }
+        }
+    }
+    return TreeAnswer::Connected;
+}
+
 }  // namespace
 
 bool reaches(const Graph& g, std::uint32_t a, std::uint32_t b) {
+    if (a == b) {
+        return true;
+    }
     Search search = makeSearch(g);
     return reachesWith(g, a, b, search);
 }
@@ -166,6 +382,25 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
         return count;
     }
     Search search = makeSearch(g);
+    SpanningTree tree;
+    if (g.layout == Layout::Sparse) {
+        buildTree(g, tree);
+    }
+    // Whether the swapped graph is connected: by the tree where there is one.
+    const auto connected = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        if (tree.built) {
+            const TreeAnswer answer = connectedByTree(g, tree, a, b, c, d);
+            if (answer != TreeAnswer::Unknown) {
+                return answer == TreeAnswer::Connected;
+            }
+            if (!reachesWith(g, a, b, search)) {
+                return false;
+            }
+            buildTree(g, tree);  // too deep or too large to mend: made again
+            return true;
+        }
+        return reachesWith(g, a, b, search);
+    };
     while (count.swaps < swaps && count.trials < maxTrials) {
         // A caller that stops the work is heard within about a millisecond.
         if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
@@ -190,7 +425,7 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
         swapEdgeEnds(g, a, b, c, d);
         // The rest of the graph reaches one of a, b, c, d without the two
         // removed edges, and c-b-...-a-d: connected exactly when a reaches b.
-        if (!reachesWith(g, a, b, search)) {
+        if (!connected(a, b, c, d)) {
             swapEdgeEnds(g, a, d, c, b);
             continue;
         }
