@@ -282,8 +282,10 @@ def test_ctrl_c_stops_a_long_call_within_a_second():
               "    smallworld.ratios(G, references=1000, jobs=2)\n"
               "except KeyboardInterrupt:\n"
               "    print('interrupted', flush=True)\n")
+    # SIGINT as a terminal's Ctrl+C finds it: a test run started in the
+    # background of a script has it ignored, which Python would keep.
     process = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True,
-                               env=dict(os.environ))
+                               env=dict(os.environ), preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
     assert process.stdout.readline().strip() == "start"
     time.sleep(1.0)
     sent = time.monotonic()
