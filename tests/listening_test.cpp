@@ -46,15 +46,15 @@ TEST(Listening, AStopEndsLongWorkPromptly) {
     const auto started = std::chrono::steady_clock::now();
     int calls = 0;
     const Listened listened =
-        computeRatiosListening(g, settingsOf(100000), [&](std::size_t, std::size_t) { return ++calls == 2; });
+        computeRatiosListening(g, settingsOf(3000), [&](std::size_t, std::size_t) { return ++calls == 2; });
     EXPECT_TRUE(listened.stopped);
     EXPECT_EQ(calls, 2);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));  // the work would take hours
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));  // the work would take about 20 s
 }
 
 TEST(Listening, AListenersThrowIsPassedOnOnceTheWorkHasStopped) {
     const Graph g = ringLattice(2000, 5);
-    EXPECT_THROW(computeRatiosListening(g, settingsOf(100000),
+    EXPECT_THROW(computeRatiosListening(g, settingsOf(3000),
                                         [](std::size_t, std::size_t) -> bool { throw std::runtime_error("heard"); }),
                  std::runtime_error);
 }
