@@ -26,6 +26,8 @@ function T = smallworld_ratios(A, varargin)
 %   'lattice_references' (0), 'lattice_swaps' (5), 'lattice_order' ('random' or 'file'):
 %                            lattices as latmio_und_connected makes them (Sporns & Zwi 2004),
 %                            for omega (Telesford et al. 2011) and swi (Neal 2017)
+%   'lattice_rule' ('bct')   'networkx': lattices as networkx's lattice_reference makes them
+%                            ('lattice_swaps' its rounds), to reproduce networkx's omega
 %   'largest_component' (false)  analyse a disconnected network's largest component
 %   'density', 'threshold'   how weights become edges (a vector sweeps); 'absolute' (false) |w|;
 %                            'density_ties' ('column' as BCT's threshold_proportional, or 'row');
@@ -43,7 +45,7 @@ function T = smallworld_ratios(A, varargin)
 % within about a tenth of a second.
   opts = struct('references', 100, 'swaps', 10, 'seed', 1, 'clustering', 'local', ...
                 'lattice_references', 0, 'lattice_swaps', 5, 'lattice_order', 'random', ...
-                'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...
+                'lattice_rule', 'bct', 'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...
                 'density_ties', 'column', 'spanning_tree', false, 'weighted', false, 'length', 'inverse', 'swp', false, ...
                 'jobs', 0, 'edges', false, 'keep_going', true);
   if mod(numel(varargin), 2) ~= 0

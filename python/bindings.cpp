@@ -168,6 +168,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.latticeSwapsPerEdge = given["lattice_swaps"].cast<std::uint32_t>();
     settings.latticeOrder = named(engine::kLatticeOrderNames, "lattice_order", given["lattice_order"].cast<std::string>(),
                                   {{"given", engine::LatticeOrder::File}});
+    settings.latticeRule = named(engine::kLatticeRuleNames, "lattice_rule", given["lattice_rule"].cast<std::string>());
     settings.largestComponent = given["largest_component"].cast<bool>();
     settings.propensity = given["swp"].cast<bool>();
     settings.weighted = weighted;

@@ -20,7 +20,7 @@ struct Given {
                                           {"swp", 0},          {"jobs", 0},          {"spanning_tree", 0}};
     std::map<std::string, std::string> texts{{"rule", "nonzero"},         {"density_ties", "column"},
                                              {"clustering", "local"},     {"lattice_order", "random"},
-                                             {"length", "inverse"}};
+                                             {"lattice_rule", "bct"},     {"length", "inverse"}};
 };
 
 graphio::HostSettings readWith(const Given& given, char quote = '"') {
@@ -42,6 +42,7 @@ TEST(HostSettings, TheDefaultsAreTheProgramsAndEveryValueIsRead) {
     given.numbers["jobs"] = 3;
     given.numbers["lattice_references"] = 10;
     given.texts["lattice_order"] = "file";
+    given.texts["lattice_rule"] = "networkx";
     given.texts["density_ties"] = "row";
     given.numbers["spanning_tree"] = 1;
     const graphio::HostSettings read = readWith(given);
@@ -55,6 +56,7 @@ TEST(HostSettings, TheDefaultsAreTheProgramsAndEveryValueIsRead) {
     EXPECT_EQ(read.reference.threads, 3u);
     EXPECT_EQ(read.reference.latticeReferences, 10u);
     EXPECT_EQ(read.reference.latticeOrder, engine::LatticeOrder::File);
+    EXPECT_EQ(read.reference.latticeRule, engine::LatticeRule::Networkx);
     EXPECT_GE(readWith(Given{}).reference.threads, 1u);  // jobs 0: every core
 }
 

@@ -51,7 +51,8 @@ const std::string kHeader =
     "clustering_kind\tedge_rule\tformat\tversion\tdensity_ties\tlattice_references\tlattice_swaps_per_edge\t"
     "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\tclustering_latt_max\t"
     "path_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tswp\tdelta_c\tdelta_l\tsweep_value\tmeasures\tstatus\t"
-    "dropped_nodes\tsigma_status\tomega_status\tswi_status\tswp_status\tshard\tshard_rows\tlargest_component\tvariable\tlabels\tdelimiter\n";
+    "dropped_nodes\tsigma_status\tomega_status\tswi_status\tswp_status\tshard\tshard_rows\tlargest_component\tvariable\tlabels\tdelimiter\t"
+    "lattice_rule\n";
 
 // The table's columns by name.
 enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kRule = 23,
@@ -933,7 +934,7 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
         {{"s1.tsv", "s2cut.tsv", "s3.tsv", "s4.tsv"}, "table 2 (shard 2/4) holds "},
         {{"s1.tsv", "s2crlf.tsv", "s3.tsv", "s4.tsv"}, "table 2 has CR LF line ends"},
         {{"s1.tsv", "s2blank.tsv", "s3.tsv", "s4.tsv"}, "table 2 ends with an empty line"},
-        {{"s1.tsv", "cut.tsv"}, "fields, not 55"},
+        {{"s1.tsv", "cut.tsv"}, "fields, not 56"},
         {{"s1.tsv", "seed7.tsv"}, "seed 7 where the first row has 1: not shards of one run"},
         {{"sigma.tsv"}, "is not a table of smallworld-ratios"},
     };
@@ -1130,11 +1131,12 @@ TEST(Ratios, WhatARunWouldNotHeedIsSaid) {
     EXPECT_EQ(twice.status, 0);
     EXPECT_EQ(twice.err, "smallworld-ratios: " + again + " is data, given before: its networks are studied once\n");
     EXPECT_EQ(tableRows(twice.out).size(), 1u);
-    const ToolRun unheeded = w.run({"--references", "2", "--lattice-order", "file", "--density-ties", "row",
-                                    "--absolute", "data"});
+    const ToolRun unheeded = w.run({"--references", "2", "--lattice-order", "file", "--lattice-rule", "networkx",
+                                    "--density-ties", "row", "--absolute", "data"});
     EXPECT_EQ(unheeded.status, 0);
     EXPECT_EQ(unheeded.err,
               "smallworld-ratios: option '--lattice-order' does nothing without --lattice-references\n"
+              "smallworld-ratios: option '--lattice-rule' does nothing without --lattice-references\n"
               "smallworld-ratios: option '--density-ties' does nothing without --density\n"
               "smallworld-ratios: option '--absolute' does nothing without --density, --threshold or --weighted\n");
     const ToolRun variable = w.run({"--references", "2", "--variable", "CIJ", "--labels", "none", "--delimiter", "space",
@@ -1143,7 +1145,7 @@ TEST(Ratios, WhatARunWouldNotHeedIsSaid) {
     EXPECT_EQ(variable.err, "smallworld-ratios: option '--variable' did nothing: no graph file read was a .mat file\n");
     // How the files were read is in the table, for a merge to compare.
     const std::string row = tableRows(variable.out).at(0);
-    EXPECT_EQ(row.substr(row.size() - 15), "\tCIJ\tnone\tspace");
+    EXPECT_EQ(row.substr(row.size() - 19), "\tCIJ\tnone\tspace\tbct");
 }
 
 // A density the graph cannot reach is analysed as it is but not ok, said on

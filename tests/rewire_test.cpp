@@ -184,3 +184,42 @@ TEST(Rewire, LatticesKeepDegreesAndMoveEdgesTowardTheDiagonal) {
     std::sort(order.begin(), order.end());
     EXPECT_EQ(order, position) << "a place for each node";
 }
+
+// networkx's rule keeps what every reference keeps, spends its rounds (each
+// at most int(2m / (n - 1)) tries, ending at its first swap), and orders the
+// graph less than the swaps toward the diagonal do: its test compares the
+// pairs (a,c) and (b,d), not the new edges.
+TEST(Rewire, NetworkxLatticesSpendTheirRoundsAndOrderLess) {
+    const std::uint32_t n = 60;
+    Graph shuffled = ringLattice(n, 3);
+    RandomStream random = referenceStream(3, "shuffle", 0);
+    rewire(shuffled, 20 * shuffled.edges.size(), 1000 * 20 * shuffled.edges.size(), random);
+    std::vector<std::uint32_t> position(n);
+    for (std::uint32_t u = 0; u < n; ++u) {
+        position[u] = u;
+    }
+    const std::uint64_t rounds = 5 * shuffled.edges.size();
+    const std::uint64_t triesEach = 2 * shuffled.edges.size() / (n - 1);  // 6
+    double networkxClustering = 0;
+    double bctClustering = 0;
+    for (std::uint64_t k = 0; k < 5; ++k) {
+        Graph lattice = shuffled;
+        RandomStream latticeRandom = referenceStream(3, "lattice", k);
+        const RewireCount count = latticiseAsNetworkx(lattice, rounds, position, latticeRandom);
+        EXPECT_GT(count.swaps, 0u);
+        EXPECT_LE(count.swaps, rounds);
+        EXPECT_LE(count.trials, rounds * triesEach);
+        EXPECT_GT(count.trials, (rounds - count.swaps) * triesEach) << "a round without a swap spends every try";
+        EXPECT_EQ(degrees(lattice), degrees(shuffled));
+        EXPECT_EQ(std::set<Edge>(lattice.edges.begin(), lattice.edges.end()).size(), lattice.edges.size());
+        EXPECT_EQ(findComponents(lattice).sizes.size(), 1u);
+        networkxClustering += clustering(lattice, ClusteringKind::AverageLocal) / 5;
+
+        Graph bct = shuffled;
+        RandomStream bctRandom = referenceStream(3, "lattice", k);
+        latticise(bct, rounds, 1000 * rounds, position, bctRandom);
+        bctClustering += clustering(bct, ClusteringKind::AverageLocal) / 5;
+    }
+    EXPECT_GT(networkxClustering, clustering(shuffled, ClusteringKind::AverageLocal) + 0.1);
+    EXPECT_LT(networkxClustering, bctClustering - 0.1) << networkxClustering << " " << bctClustering;
+}

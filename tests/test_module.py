@@ -107,6 +107,21 @@ def test_omegas_random_part_agrees_with_networkx_and_its_lattices_are_more_order
     assert smallworld.omega(G, seed=1) == smallworld.omega(G, seed=1)
 
 
+def test_networkxs_lattice_rule_reproduces_its_omega_and_ours_is_told_apart():
+    """With lattice_rule="networkx" omega agrees with networkx.omega within
+    sampling error on the karate club (papers that used nx.omega can be
+    reproduced); our own lattices, more ordered, give a clearly higher omega."""
+    G = nx.karate_club_graph()
+    theirs = [nx.omega(G, niter=5, nrand=5, seed=s) for s in range(8)]
+    as_networkx = [smallworld.omega(G, niter=5, nrand=5, seed=s, lattice_rule="networkx") for s in range(1, 41)]
+    ours = [smallworld.omega(G, niter=5, nrand=5, seed=s) for s in range(1, 41)]
+    def error(a, b):
+        return math.sqrt(np.var(a, ddof=1) / len(a) + np.var(b, ddof=1) / len(b))
+    assert abs(np.mean(as_networkx) - np.mean(theirs)) <= 4 * error(as_networkx, theirs), (
+        np.mean(as_networkx), np.mean(theirs))
+    assert np.mean(ours) - np.mean(theirs) > 10 * error(ours, theirs), (np.mean(ours), np.mean(theirs))
+
+
 def test_weighted_c_and_l_are_networkxs():
     """Onnela's clustering and shortest paths of lengths 1/w and -log w, as
     networkx computes them, to 1e-12."""
@@ -353,6 +368,7 @@ BAD_ARGUMENTS = [
     ("clustering", "avg", ValueError, "clustering is one of 'local', 'transitivity', not 'avg'"),
     ("clustering", None, TypeError, "clustering must be a string, not NoneType"),
     ("lattice_order", "ring", ValueError, "lattice_order is one of 'random', 'file'"),
+    ("lattice_rule", "nx", ValueError, "lattice_rule is one of 'bct', 'networkx'"),
     ("density_ties", "rows", ValueError, "density_ties is one of 'column', 'row', not 'rows'"),
     ("length", "log", ValueError, "length is one of 'inverse', 'neglog'"),
     ("density", "0.1:0.3:0.1", ValueError, r"a sweep: ratios\(\) takes one value; smallworld.study"),
@@ -483,10 +499,13 @@ def test_the_module_is_the_program_keyword_by_keyword():
                         "--lattice-swaps", "2", "--lattice-order", "file", "--seed", "3")["g"]
     assert smallworld.omega(G, niter=2, nrand=4, seed=3) == float(row["omega"])
     for order in ("random", "file"):
-        row = program_table({"g": A}, "--references", "2", "--lattice-references", "3", "--lattice-order", order)["g"]
-        r = smallworld.ratios(G, references=2, lattice_references=3, lattice_order=order)
-        assert (r.clustering_latt_mean, r.path_length_latt_mean, r.lattice_order) == (
-            float(row["clustering_latt_mean"]), float(row["path_length_latt_mean"]), row["lattice_order"]), order
+        for rule in ("bct", "networkx"):
+            row = program_table({"g": A}, "--references", "2", "--lattice-references", "3", "--lattice-order", order,
+                                "--lattice-rule", rule)["g"]
+            r = smallworld.ratios(G, references=2, lattice_references=3, lattice_order=order, lattice_rule=rule)
+            assert (r.clustering_latt_mean, r.path_length_latt_mean, r.lattice_order, r.lattice_rule) == (
+                float(row["clustering_latt_mean"]), float(row["path_length_latt_mean"]), row["lattice_order"],
+                row["lattice_rule"]), (order, rule)
     # A graph so dense that its references meet the swap cap.
     dense = np.ones((12, 12)) - np.eye(12)
     dense[0, 1] = dense[1, 0] = dense[2, 3] = dense[3, 2] = 0
@@ -513,7 +532,7 @@ def test_the_private_binding_checks_its_own_input():
     """A self-loop or a node beyond the count reaches the engine only
     through the binding, which refuses it whatever the caller checked."""
     settings = dict(length="inverse", references=2, swaps=2, seed=1, clustering="local", lattice_references=0,
-                    lattice_swaps=1, lattice_order="random", largest_component=False, swp=False, jobs=1,
+                    lattice_swaps=1, lattice_order="random", lattice_rule="bct", largest_component=False, swp=False, jobs=1,
                     edge_rule="nonzero", density_reached=True)
     ring = np.array([(i, (i + 1) % 8) for i in range(8)], dtype=np.uint32)
     for edges, message in ((np.vstack([ring, [[3, 3]]]), r"edge \(3, 3\) is a self-loop"),

@@ -216,7 +216,7 @@ def _progress_bar(total, enabled, unit="reference"):
 def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", lattice_references=0,
            lattice_swaps=5, lattice_order="random", largest_component=False, density=None, threshold=None,
            absolute=False, density_ties="column", spanning_tree=False, weighted=False, length="inverse", swp=False,
-           jobs=None, progress=False):
+           jobs=None, progress=False, lattice_rule="bct"):
     """One network's small-world ratios, as smallworld-ratios computes them.
 
     graph: a networkx or igraph Graph, a numpy or scipy matrix of weights, or
@@ -238,6 +238,10 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         2004), the ring drawn for each ("random") or the graph's node order
         ("file"; "given" is taken too); they add omega (Telesford et al.
         2011) and SWI (Neal 2017).
+      lattice_rule ("bct"): "networkx" makes the lattices as networkx's
+        lattice_reference does, to reproduce nx.omega (lattice_swaps then
+        counts its rounds, each ending at its first swap or after
+        int(2m / (n - 1)) tries); its lattices are less ordered.
       largest_component (False): analyse a disconnected network's largest
         component (dropped_nodes says how many nodes it lost) instead of
         refusing it.
@@ -270,7 +274,8 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         _check_whole("jobs", jobs)
     for name, value in (("largest_component", largest_component), ("swp", swp), ("progress", progress)):
         _check_flag(name, value)
-    for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("length", length)):
+    for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("lattice_rule", lattice_rule),
+                        ("length", length)):
         _check_word(name, value)
     _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree)
     if weighted and clustering == "transitivity":
@@ -287,7 +292,7 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         values = _smallworld.compute(nodes, edges, weights if weighted else None, dict(
             length=length, references=references, swaps=swaps, seed=seed, clustering=clustering,
             lattice_references=lattice_references, lattice_swaps=lattice_swaps, lattice_order=lattice_order,
-            largest_component=largest_component, swp=swp, jobs=jobs or 0, edge_rule=rule, density_reached=reached),
+            lattice_rule=lattice_rule, largest_component=largest_component, swp=swp, jobs=jobs or 0, edge_rule=rule, density_reached=reached),
             update)
     finally:
         if bar is not None:
@@ -315,7 +320,7 @@ def sigma(G, niter=100, nrand=10, seed=None):
     return ratios(G, references=nrand, swaps=niter, seed=seed, clustering="transitivity").sigma
 
 
-def omega(G, niter=5, nrand=10, seed=None):
+def omega(G, niter=5, nrand=10, seed=None, *, lattice_rule="bct"):
     """The small-world coefficient omega = L_r / L - C / C_l (Telesford et
     al. 2011), with the signature and conventions of networkx.omega: C the average clustering,
     L_r the mean path length of nrand random references of 2 x niter swaps
@@ -327,9 +332,12 @@ def omega(G, niter=5, nrand=10, seed=None):
     (latmio_und_connected): a swap is taken when the new edges are no
     farther from the ring's diagonal than the old, and each lattice makes
     its swaps; networkx's lattice_reference tests other pairs and gives up
-    early, so its lattices are less ordered and its omega lower."""
+    early, so its lattices are less ordered and its omega lower.
+    lattice_rule="networkx" makes them as networkx does, niter being its
+    rounds: omega then agrees with networkx.omega's within sampling error,
+    for reproducing published values (tests/test_module.py shows both)."""
     return ratios(G, references=nrand, swaps=2 * niter, seed=seed, clustering="local", lattice_references=nrand,
-                  lattice_swaps=niter, lattice_order="file").omega
+                  lattice_swaps=niter, lattice_order="file", lattice_rule=lattice_rule).omega
 
 
 def _networks(graphs):

@@ -93,6 +93,8 @@ const Column kStudyColumns[] = {
      "where a matrix's node labels were looked for: auto, none, rows, columns or both"},
     {ColumnId::Delimiter, "delimiter", K::Reading, N::Nothing, false,
      "the text files' field separator asked for: auto, tab, comma, semicolon or space"},
+    {ColumnId::LatticeRule, "lattice_rule", K::Setting, N::Nothing, false,
+     "how lattices are made: bct (the Brain Connectivity Toolbox's swaps) or networkx (its lattice_reference)"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 
@@ -157,6 +159,7 @@ std::string settingText(const ReferenceSettings& s, ColumnId id) {
     case ColumnId::LatticeReferences: return std::to_string(s.latticeReferences);
     case ColumnId::LatticeSwapsPerEdge: return std::to_string(s.latticeSwapsPerEdge);
     case ColumnId::LatticeOrder: return s.latticeOrder == LatticeOrder::Random ? "random" : "file";
+    case ColumnId::LatticeRule: return nameOf(kLatticeRuleNames, s.latticeRule);
     case ColumnId::LargestComponent: return s.largestComponent ? "yes" : "no";
     case ColumnId::Measures:
         return !s.weighted ? "binary" : s.length == LengthKind::Inverse ? "weighted inverse" : "weighted neglog";

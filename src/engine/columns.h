@@ -26,7 +26,7 @@ enum class ColumnId {
     SweepValue, Measures, Status,
     // Appended after status, so that scripts reading columns by place keep working.
     DroppedNodes, SigmaStatus, OmegaStatus, SwiStatus, SwpStatus,
-    Shard, ShardRows, LargestComponent, Variable, Labels, Delimiter,
+    Shard, ShardRows, LargestComponent, Variable, Labels, Delimiter, LatticeRule,
 };
 
 // Where a column's value comes from.

@@ -119,8 +119,10 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                 } else {
                     std::iota(position.begin(), position.end(), 0u);
                 }
-                rewired[k] = latticise(reference, latticeWanted, latticeWanted * kTrialsPerSwap, position, random,
-                                       settings.stop);
+                rewired[k] = settings.latticeRule == LatticeRule::Networkx
+                                 ? latticiseAsNetworkx(reference, latticeWanted, position, random, settings.stop)
+                                 : latticise(reference, latticeWanted, latticeWanted * kTrialsPerSwap, position,
+                                             random, settings.stop);
             }
             clusteringRef[k] = measureC(reference);
             pathLengthRef[k] = measureL(reference);
@@ -208,7 +210,8 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     std::uint64_t latticeSwaps = 0;
     for (std::size_t k = count; k < total; ++k) {
         latticeSwaps += rewired[k].swaps;
-        ratios.cappedLattices += rewired[k].swaps < latticeWanted ? 1 : 0;
+        // networkx's rounds are its budget, not a cap: most end without a swap.
+        ratios.cappedLattices += settings.latticeRule == LatticeRule::Bct && rewired[k].swaps < latticeWanted ? 1 : 0;
     }
     ratios.latticeSwapsPerEdge =
         static_cast<double>(latticeSwaps) / static_cast<double>(lattices) / static_cast<double>(g.edges.size());

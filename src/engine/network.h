@@ -35,6 +35,14 @@ enum class LatticeOrder { Random, File };
 inline constexpr Named<LatticeOrder> kLatticeOrderNames[] = {{"random", LatticeOrder::Random},
                                                              {"file", LatticeOrder::File}};
 
+// How a lattice reference is made: the swaps of the Brain Connectivity
+// Toolbox's latmio_und_connected (Sporns and Zwi 2004), each lattice making
+// its swaps, or networkx's lattice_reference, for reproducing its omega
+// (engine/rewire.h says how the two differ).
+enum class LatticeRule { Bct, Networkx };
+inline constexpr Named<LatticeRule> kLatticeRuleNames[] = {{"bct", LatticeRule::Bct},
+                                                           {"networkx", LatticeRule::Networkx}};
+
 struct ReferenceSettings {
     ClusteringKind clustering = ClusteringKind::AverageLocal;
     std::uint32_t references = 100;
@@ -42,6 +50,7 @@ struct ReferenceSettings {
     std::uint32_t latticeReferences = 0;
     std::uint32_t latticeSwapsPerEdge = 5;
     LatticeOrder latticeOrder = LatticeOrder::Random;
+    LatticeRule latticeRule = LatticeRule::Bct;  // networkx: latticeSwapsPerEdge counts its rounds
     // Weighted: C and L of the graph's weights (Graph::weights), for the
     // network and for references whose swaps carry each edge's weight.
     bool weighted = false;

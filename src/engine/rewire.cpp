@@ -371,6 +371,40 @@ bool reaches(const Graph& g, std::uint32_t a, std::uint32_t b) {
 
 namespace {
 
+// Whether a graph stays connected after a swap, kept across the trials of
+// one reference: by the spanning tree in the sparse layout, else by a search.
+struct ConnectivityCheck {
+    Search search;
+    SpanningTree tree;
+};
+
+ConnectivityCheck makeConnectivityCheck(const Graph& g) {
+    ConnectivityCheck check{makeSearch(g), {}};
+    if (g.layout == Layout::Sparse) {
+        buildTree(g, check.tree);
+    }
+    return check;
+}
+
+// Whether g, in which (a,b) and (c,d) were just replaced by (a,d) and (c,b),
+// is connected: the rest of the graph reaches one of a, b, c, d without the
+// two removed edges, and c-b-...-a-d, so it is exactly when a reaches b.
+bool stillConnected(const Graph& g, ConnectivityCheck& check, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                    std::uint32_t d) {
+    if (!check.tree.built) {
+        return reachesWith(g, a, b, check.search);
+    }
+    const TreeAnswer answer = connectedByTree(g, check.tree, a, b, c, d);
+    if (answer != TreeAnswer::Unknown) {
+        return answer == TreeAnswer::Connected;
+    }
+    if (!reachesWith(g, a, b, check.search)) {
+        return false;
+    }
+    buildTree(g, check.tree);  // too deep or too large to mend: made again
+    return true;
+}
+
 // The swaps of rewire and latticise: accept(a, b, c, d) says whether
 // replacing (a,b) and (c,d) by (a,d) and (c,b) may be tried at all.
 template <typename Accept>
@@ -381,26 +415,7 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
     if (edgeCount < 2) {
         return count;
     }
-    Search search = makeSearch(g);
-    SpanningTree tree;
-    if (g.layout == Layout::Sparse) {
-        buildTree(g, tree);
-    }
-    // Whether the swapped graph is connected: by the tree where there is one.
-    const auto connected = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-        if (tree.built) {
-            const TreeAnswer answer = connectedByTree(g, tree, a, b, c, d);
-            if (answer != TreeAnswer::Unknown) {
-                return answer == TreeAnswer::Connected;
-            }
-            if (!reachesWith(g, a, b, search)) {
-                return false;
-            }
-            buildTree(g, tree);  // too deep or too large to mend: made again
-            return true;
-        }
-        return reachesWith(g, a, b, search);
-    };
+    ConnectivityCheck check = makeConnectivityCheck(g);
     while (count.swaps < swaps && count.trials < maxTrials) {
         // A caller that stops the work is heard within about a millisecond.
         if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
@@ -423,9 +438,7 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
             continue;
         }
         swapEdgeEnds(g, a, b, c, d);
-        // The rest of the graph reaches one of a, b, c, d without the two
-        // removed edges, and c-b-...-a-d: connected exactly when a reaches b.
-        if (!connected(a, b, c, d)) {
+        if (!stillConnected(g, check, a, b, c, d)) {
             swapEdgeEnds(g, a, d, c, b);
             continue;
         }
@@ -455,6 +468,63 @@ RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,
     return swapEdges(g, swaps, maxTrials, random, stop, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         return ring(a, b) + ring(c, d) >= ring(a, d) + ring(c, b);
     });
+}
+
+RewireCount latticiseAsNetworkx(Graph& g, std::uint64_t iterations, const std::vector<std::uint32_t>& position,
+                                RandomStream& random, const std::atomic<bool>* stop) {
+    RewireCount count;
+    const auto edgeCount = static_cast<std::uint32_t>(g.edges.size());
+    if (edgeCount < 2 || g.nodes < 2) {
+        return count;
+    }
+    const std::uint32_t n = g.nodes;
+    const auto ring = [&](std::uint32_t u, std::uint32_t v) {
+        const std::uint32_t gap = position[u] > position[v] ? position[u] - position[v] : position[v] - position[u];
+        return std::min(gap, n - gap);
+    };
+    // networkx's int(n * m / (n (n - 1) / 2)), the tries a round has.
+    const std::uint64_t attemptsEach = 2 * static_cast<std::uint64_t>(edgeCount) / (n - 1);
+    ConnectivityCheck check = makeConnectivityCheck(g);
+    std::uint64_t draws = 0;
+    for (std::uint64_t iteration = 0; iteration < iterations; ++iteration) {
+        std::uint64_t attempts = 0;
+        while (attempts < attemptsEach) {
+            if (stop != nullptr && (++draws & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
+                return count;
+            }
+            // Two oriented edges, each as likely as networkx's node drawn by
+            // its degree and then one of its neighbours.
+            const std::uint32_t i = randomBelow(random, edgeCount);
+            const std::uint32_t j = randomBelow(random, edgeCount);
+            const bool flip = (nextRandom(random) >> 63) != 0;
+            const auto [a, b] = g.edges[i];
+            auto [c, d] = g.edges[j];
+            if (flip) {
+                std::swap(c, d);
+            }
+            // Four distinct nodes, drawn again without counting a try.
+            if (i == j || a == c || a == d || b == c || b == d) {
+                continue;
+            }
+            ++attempts;
+            ++count.trials;
+            // The pairs (a,c) and (b,d) are compared, not the new edges
+            // (a,d) and (c,b): networkx's test, kept as it is.
+            if (hasEdge(g, a, d) || hasEdge(g, c, b) || ring(a, b) + ring(c, d) < ring(a, c) + ring(b, d)) {
+                continue;
+            }
+            swapEdgeEnds(g, a, b, c, d);
+            if (!stillConnected(g, check, a, b, c, d)) {
+                swapEdgeEnds(g, a, d, c, b);
+                continue;
+            }
+            g.edges[i] = Edge{std::min(a, d), std::max(a, d)};
+            g.edges[j] = Edge{std::min(c, b), std::max(c, b)};
+            ++count.swaps;
+            break;
+        }
+    }
+    return count;
 }
 
 std::vector<std::uint32_t> randomRingOrder(std::uint32_t nodes, RandomStream& random) {

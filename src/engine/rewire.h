@@ -35,6 +35,16 @@ RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,
                       const std::vector<std::uint32_t>& position, RandomStream& random,
                       const std::atomic<bool>* stop = nullptr);
 
+// A lattice as networkx's lattice_reference makes it, for reproducing
+// results computed with networkx: iterations rounds, each ending at its first
+// swap or after int(2m / (n - 1)) tries; a try draws two edges of four
+// distinct nodes and swaps when neither new edge exists, the graph stays
+// connected and D(a,b) + D(c,d) >= D(a,c) + D(b,d) (D the ring distance).
+// That test compares the pairs (a,c) and (b,d), not the new edges, and the
+// rounds give up early, so its lattices are less ordered than latticise's.
+RewireCount latticiseAsNetworkx(Graph& g, std::uint64_t iterations, const std::vector<std::uint32_t>& position,
+                                RandomStream& random, const std::atomic<bool>* stop = nullptr);
+
 // A ring order of the nodes drawn from random (a place for each node).
 std::vector<std::uint32_t> randomRingOrder(std::uint32_t nodes, RandomStream& random);
 

@@ -72,6 +72,7 @@ HostSettings readHostSettings(const HostLookup& host) {
         static_cast<std::uint32_t>(read.whole("lattice_references", engine::kLatticeReferencesRange));
     reference.latticeSwapsPerEdge = static_cast<std::uint32_t>(read.whole("lattice_swaps", engine::kLatticeSwapsRange));
     reference.latticeOrder = read.choice("lattice_order", engine::kLatticeOrderNames);
+    reference.latticeRule = read.choice("lattice_rule", engine::kLatticeRuleNames);
     reference.largestComponent = read.flag("largest_component");
     reference.propensity = read.flag("swp");
     reference.weighted = out.weighted;

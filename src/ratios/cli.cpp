@@ -86,6 +86,7 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
     for (const auto& [option, heeded, without] :
          {std::tuple{"--lattice-order", lattices, "--lattice-references"},
           std::tuple{"--lattice-swaps", lattices, "--lattice-references"},
+          std::tuple{"--lattice-rule", lattices, "--lattice-references"},
           std::tuple{"--density-ties", density, "--density"},
           std::tuple{"--spanning-tree", density, "--density"},
           std::tuple{"--absolute", weightsMatter, "--density, --threshold or --weighted"}}) {

@@ -181,6 +181,14 @@ std::vector<Option> makeOptions() {
              c.study.engine.latticeOrder = engine::kLatticeOrderNames[v.choice].value;
              return std::string();
          }},
+        {"--lattice-rule", "", "bct|networkx", K::Choice, kNoRange, namesOf(engine::kLatticeRuleNames),
+         "how lattices are made: the Brain Connectivity\n"
+         "Toolbox's swaps (default) or networkx's\n"
+         "lattice_reference, whose --lattice-swaps are rounds",
+         [](RatiosCommand& c, const OptionValue& v) {
+             c.study.engine.latticeRule = engine::kLatticeRuleNames[v.choice].value;
+             return std::string();
+         }},
         {"--swp", "", "", K::Flag, kNoRange, {},
          "the small-world propensity (table columns swp,\n"
          "delta_c, delta_l) against a lattice and a random\n"

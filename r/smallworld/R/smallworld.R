@@ -3,7 +3,7 @@
 ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "local", lattice_references = 0,
                    lattice_swaps = 5, lattice_order = "random", largest_component = FALSE, density = NULL,
                    threshold = NULL, absolute = FALSE, density_ties = "column", spanning_tree = FALSE, weighted = FALSE,
-                   length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE) {
+                   length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE, lattice_rule = "bct") {
   if (!is.null(density) && !is.null(threshold)) {
     stop("density and threshold both say which weights are edges: give one", call. = FALSE)
   }
@@ -17,7 +17,7 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
     value <- get(name)
     if (!is.numeric(value) || length(value) != 1) stop(name, " must be one number", call. = FALSE)
   }
-  for (name in c("clustering", "lattice_order", "density_ties", "length")) {
+  for (name in c("clustering", "lattice_order", "lattice_rule", "density_ties", "length")) {
     value <- get(name)
     if (!is.character(value) || length(value) != 1) stop(name, " must be one string", call. = FALSE)
   }
@@ -52,7 +52,7 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
                    spanning_tree = spanning_tree,
                    weighted = weighted, nodes = nodes, references = references, swaps = swaps, seed = seed,
                    clustering = clustering, lattice_references = lattice_references, lattice_swaps = lattice_swaps,
-                   lattice_order = lattice_order, largest_component = largest_component, swp = swp,
+                   lattice_order = lattice_order, lattice_rule = lattice_rule, largest_component = largest_component, swp = swp,
                    length = length, jobs = if (is.null(jobs)) 0 else jobs, progress = progress)
   result <- .sw_ratios(x, edges, settings)
   as.data.frame(result, stringsAsFactors = FALSE)

@@ -12,7 +12,8 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
        lattice_references = 0, lattice_swaps = 5, lattice_order = "random",
        largest_component = FALSE, density = NULL, threshold = NULL,
        absolute = FALSE, density_ties = "column", spanning_tree = FALSE, weighted = FALSE,
-       length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE)
+       length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE,
+       lattice_rule = "bct")
 }
 \arguments{
   \item{x}{a numeric matrix of weights (edges by the program's rules: any non-zero weight, or by \code{density} or \code{threshold}), a matrix of the Matrix package (sparse or dense; read as its dense matrix, n x n doubles of memory), an igraph graph, or an edge list: a two-column matrix or data.frame of node numbers from 1 (a third column holds weights).}
@@ -21,6 +22,7 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
   \item{seed}{the references' random streams, as the program's \code{--seed}.}
   \item{clustering}{\code{"local"} (the mean local clustering, Watts and Strogatz 1998) or \code{"transitivity"}.}
   \item{lattice_references, lattice_swaps, lattice_order}{lattices as the Brain Connectivity Toolbox's \code{latmio_und_connected} makes them (Sporns and Zwi 2004) on a ring drawn for each (\code{"random"}) or the nodes' order (\code{"file"}): omega (Telesford et al. 2011) and the small-world index (Neal 2017).}
+  \item{lattice_rule}{\code{"bct"} (as above) or \code{"networkx"}: lattices as networkx's \code{lattice_reference} makes them, \code{lattice_swaps} counting its rounds (each ends at its first swap or after int(2m / (n - 1)) tries), to reproduce networkx's omega; its lattices are less ordered.}
   \item{largest_component}{analyse a disconnected network's largest component instead of refusing it.}
   \item{density, threshold}{the strongest \code{density} share of the pairs, or the weights above \code{threshold}, as edges: one value (\code{study()} sweeps).}
   \item{absolute}{rule \eqn{|w|}.}
