@@ -120,6 +120,15 @@ def test_networkxs_lattice_rule_reproduces_its_omega_and_ours_is_told_apart():
     assert abs(np.mean(as_networkx) - np.mean(theirs)) <= 4 * error(as_networkx, theirs), (
         np.mean(as_networkx), np.mean(theirs))
     assert np.mean(ours) - np.mean(theirs) > 10 * error(ours, theirs), (np.mean(ours), np.mean(theirs))
+    # The lattices themselves, on a graph whose rounds have a dozen tries
+    # (karate's have 4, too few to tell networkx's test of the pairs (a,c)
+    # and (b,d) from one of the new edges): their clustering as networkx's.
+    H = nx.gnm_random_graph(30, 120, seed=4)
+    lattice_c = [nx.average_clustering(nx.lattice_reference(H, niter=3, seed=s)) for s in range(8)]
+    r = smallworld.ratios(H, references=1, lattice_references=40, lattice_swaps=3, lattice_order="file",
+                          lattice_rule="networkx")
+    se = math.sqrt(np.var(lattice_c, ddof=1) / len(lattice_c) + r.clustering_latt_sd ** 2 / 40)
+    assert abs(r.clustering_latt_mean - np.mean(lattice_c)) <= 4 * se, (r.clustering_latt_mean, np.mean(lattice_c))
 
 
 def test_weighted_c_and_l_are_networkxs():
