@@ -40,6 +40,8 @@ REMEDIES = {
 }
 # The columns compared where every front end computed the network.
 NUMBERS = ("nodes", "edges", "dropped_nodes", "clustering", "path_length", "gamma", "lambda", "sigma", "gamma_se")
+# And where lattices are asked for.
+LATTICE_NUMBERS = ("clustering_latt_mean", "path_length_latt_mean", "lattice_swaps_made_per_edge", "omega", "swi")
 
 
 def ring(n, weight=1.0, chords=()):
@@ -124,6 +126,9 @@ SETTINGS = {
     "spanning tree": {"density": 0.41, "spanning_tree": True},
     "spanning tree too sparse": {"density": 0.1, "spanning_tree": True},
     "spanning tree sweep": {"density": "0.1,0.41", "spanning_tree": True, "weighted": True},
+    # Lattices by each rule.
+    "lattices": {"lattice_references": 3},
+    "networkx lattices": {"lattice_references": 3, "lattice_rule": "networkx", "lattice_order": "file"},
 }
 # Each sweep's values, as the program's table names them.
 SWEEPS = {"threshold sweep": ["0.5", "0.6"], "threshold sweep at weights": ["0.5", "0.9"],
@@ -148,6 +153,8 @@ CASES = [
      ["threshold at a weight", "threshold sweep at weights", "density range of one value", "neglog"]),
     ("weak_bridge", weak_bridge(),
      ["density alone", "spanning tree", "spanning tree too sparse", "spanning tree sweep"]),
+    ("chorded_ring", ring(30, 1.0, [(0, 15, 1.0), (5, 20, 1.0), (10, 25, 1.0), (3, 17, 1.0)]),
+     ["lattices", "networkx lattices"]),
 ]
 COMMON = {"references": 4, "swaps": 3, "seed": 7}
 
@@ -161,8 +168,8 @@ def program_args(settings):
             args.append("--largest-component")
         elif key == "spanning_tree" and value:
             args.append("--spanning-tree")
-        elif key in ("threshold", "density", "length"):
-            args += ["--" + key, str(value)]
+        elif key in ("threshold", "density", "length", "lattice_references", "lattice_rule", "lattice_order"):
+            args += ["--" + key.replace("_", "-"), str(value)]
     return args
 
 
@@ -290,7 +297,8 @@ def host_rows(front_end, setting, value, cases):
         name, status, *cells = line.split("\t")
         row = dict(cell.split("=", 1) for cell in cells)
         row["status"] = status
-        rows[name] = {column: float(text) if column in NUMBERS else text for column, text in row.items()}
+        rows[name] = {column: float(text) if column in NUMBERS + LATTICE_NUMBERS else text
+                      for column, text in row.items()}
     return rows
 
 
@@ -311,7 +319,10 @@ def test_every_front_end_agrees(setting):
                 if row["status"] != "ok" or other["status"] != "ok":
                     assert words(row["status"], "program") == words(other["status"], front_end), where
                     continue
-                for column in NUMBERS:
+                lattices = "lattice_references" in SETTINGS[setting]
+                if lattices:
+                    assert row["lattice_rule"] == other["lattice_rule"] == SETTINGS[setting].get("lattice_rule", "bct")
+                for column in NUMBERS + (LATTICE_NUMBERS if lattices else ()):
                     program = float(row[column])
                     assert program == other[column] or (math.isnan(program) and math.isnan(other[column])), \
                         f"{where}: {column} {row[column]} and {other[column]!r}"
