@@ -44,6 +44,28 @@ def networkx_per_lattice(g):
     return (time.process_time() - start) * 5  # its default niter=5
 
 
+def sweep_wall(tool, root):
+    """The sweep of 30 subjects x 10 densities, -j 2: (wall seconds, rows,
+    exit status, peak MiB)."""
+    study = os.path.join(root, "study")
+    os.mkdir(study)
+    rng = np.random.default_rng(1)
+    for subject in range(30):
+        # A small world's weights: strong near the ring's diagonal, noise beside.
+        g = nx.connected_watts_strogatz_graph(90, 20, 0.2, seed=subject)
+        weights = nx.to_numpy_array(g) * rng.uniform(0.5, 1.0, (90, 90)) + rng.uniform(0, 0.3, (90, 90))
+        weights = np.triu(weights, 1)
+        np.savetxt(os.path.join(study, f"sub-{subject:02d}_graph.txt"), weights + weights.T, fmt="%.6f")
+    start = time.monotonic()
+    run = subprocess.run(["/usr/bin/time", "-f", "%M", tool, "-j", "2", "-k", "--largest-component", "--density",
+                          "0.05:0.5:0.05", "--references", "100", "--lattice-references", "10", "--table",
+                          os.path.join(root, "t.tsv"), "--auc", os.path.join(root, "auc.tsv"), study],
+                         capture_output=True, text=True)
+    wall = time.monotonic() - start
+    rows = open(os.path.join(root, "t.tsv")).read().count("\n") - 1
+    return wall, rows, run.returncode, int(run.stderr.split()[-1]) / 1024
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("tool")
@@ -64,24 +86,8 @@ def main():
 
         print("\n== a sweep: 30 subjects x 10 densities (0.05:0.5:0.05) of 90 nodes, 100 random and 10 lattice "
               "references each, -j 2")
-        study = os.path.join(root, "study")
-        os.mkdir(study)
-        rng = np.random.default_rng(1)
-        for subject in range(30):
-            # A small world's weights: strong near the ring's diagonal, noise beside.
-            g = nx.connected_watts_strogatz_graph(90, 20, 0.2, seed=subject)
-            weights = nx.to_numpy_array(g) * rng.uniform(0.5, 1.0, (90, 90)) + rng.uniform(0, 0.3, (90, 90))
-            weights = np.triu(weights, 1)
-            np.savetxt(os.path.join(study, f"sub-{subject:02d}_graph.txt"), weights + weights.T, fmt="%.6f")
-        start = time.monotonic()
-        run = subprocess.run(["/usr/bin/time", "-f", "%M", tool, "-j", "2", "-k", "--largest-component", "--density",
-                              "0.05:0.5:0.05", "--references", "100", "--lattice-references", "10", "--table",
-                              os.path.join(root, "t.tsv"), "--auc", os.path.join(root, "auc.tsv"), study],
-                             capture_output=True, text=True)
-        wall = time.monotonic() - start
-        rows = open(os.path.join(root, "t.tsv")).read().count("\n") - 1
-        peak = int(run.stderr.split()[-1]) / 1024
-        print(f"wall {wall:.1f} s for {rows} networks (exit {run.returncode}), peak memory {peak:.1f} MiB")
+        wall, rows, status, peak = sweep_wall(tool, root)
+        print(f"wall {wall:.1f} s for {rows} networks (exit {status}), peak memory {peak:.1f} MiB")
 
 
 if __name__ == "__main__":
