@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/clustering.h"
+#include "engine/efficiency.h"
 #include "engine/graph.h"
 #include "engine/network.h"
 #include "engine/paths.h"
@@ -118,6 +119,8 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
                 EXPECT_EQ(clustering(referenceLists, kind), clustering(referenceBits, kind));
             }
             EXPECT_EQ(meanPathLength(referenceLists), meanPathLength(referenceBits));
+            EXPECT_EQ(globalEfficiency(referenceLists), globalEfficiency(referenceBits));
+            EXPECT_EQ(localEfficiency(referenceLists), localEfficiency(referenceBits));
         }
         // Lattices: the graph grows deep, its tree past use.
         Graph latticeBits = makeGraph(component.nodes, component.edges, Layout::BitSets);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/clustering.h"
+#include "engine/efficiency.h"
 #include "engine/graph.h"
 #include "engine/network.h"
 #include "engine/paths.h"
@@ -39,6 +40,50 @@ TEST(GraphMeasures, KnownGraphs) {
     for (const Layout layout : {Layout::BitSets, Layout::Sparse}) {
         EXPECT_DOUBLE_EQ(meanPathLength(makeGraph(130, ring, layout)), 65.0 * 65 / 129);  // sum 2*(1+...+64)+65 over 129
     }
+}
+
+// Efficiency on graphs worked by hand, connected or not; networkx's
+// functions are the oracle of tests/test_module.py.
+TEST(GraphMeasures, EfficiencyOfKnownGraphs) {
+    struct Case {
+        const char* what;
+        std::uint32_t nodes;
+        std::vector<Edge> edges;
+        double global, local;
+    };
+    const Case cases[] = {
+        // Pairs at distance 1: 4 of 6, at 2: 0-3 and 1-3. Node 2's neighbours
+        // 0, 1 and 3 have one edge among them, 3 apart: 1 pair of 3 joined.
+        {"triangle with a tail", 4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}}, (4 + 2 * 0.5) / 6, (1 + 1 + 1.0 / 3) / 4},
+        {"path of three", 3, {{0, 1}, {1, 2}}, (2 + 0.5) / 3, 0},
+        // Two triangles and an isolated node: 12 ordered pairs at 1 of 42.
+        {"two triangles and a node", 7, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}}, 12.0 / 42, 6.0 / 7},
+        // A star's leaves: no edge among them.
+        {"star of four leaves", 5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}, (8 + 12 * 0.5) / 20, 0},
+        {"one node", 1, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const Layout layout : {Layout::BitSets, Layout::Sparse}) {
+            const Graph g = makeGraph(c.nodes, c.edges, layout);
+            EXPECT_DOUBLE_EQ(globalEfficiency(g), c.global) << c.what;
+            EXPECT_DOUBLE_EQ(localEfficiency(g), c.local) << c.what;
+        }
+    }
+    // A node's neighbourhood wider than a word: the hub of a wheel of 100
+    // sees a ring of 100, whose efficiency is the mean of 1/d around it.
+    std::vector<Edge> wheel;
+    for (std::uint32_t u = 1; u <= 100; ++u) {
+        wheel.emplace_back(0, u);
+        wheel.emplace_back(u, u % 100 + 1);
+    }
+    double ring = 0;
+    for (std::uint32_t d = 1; d < 100; ++d) {
+        ring += 1.0 / std::min(d, 100 - d);
+    }
+    ring /= 99;
+    // A rim node sees the hub and its two rim neighbours: a path of three.
+    const double rim = (4 + 2 * 0.5) / 6;
+    EXPECT_NEAR(localEfficiency(makeGraph(101, wheel)), (ring + 100 * rim) / 101, 1e-12);
 }
 
 TEST(GraphMeasures, DisconnectedTinyAndRigidNetworksAreRefused) {

@@ -40,8 +40,10 @@ NeighbourLists listsOf(const Graph& g) {
 // degree 20 from 16 to 9 s (bench/ratios_kernels_bench.cpp).
 constexpr std::size_t kBatchWords = 2;
 
-std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours,
-                             const std::atomic<bool>* stop) {
+// counts[d] gains the ordered pairs at distance d; pairs in different
+// components are never reached and counted nowhere.
+void countDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours,
+                    const std::atomic<bool>* stop, std::vector<std::uint64_t>& counts) {
     constexpr std::size_t W = kBatchWords;
     const std::size_t cells = static_cast<std::size_t>(nodes) * W;
     std::vector<std::uint64_t> reached(cells);
@@ -49,7 +51,6 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
     std::vector<std::uint64_t> next(cells);
     std::vector<char> done(nodes);
     std::vector<std::uint32_t> frontierNodes;
-    std::uint64_t total = 0;  // exact: the result is the same on every platform
     for (std::uint32_t first = 0; first < nodes; first += 64 * W) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
             break;
@@ -131,11 +132,13 @@ std::uint64_t sumOfDistances(std::uint32_t nodes, const std::size_t* offsets, co
             if (found == 0) {
                 break;
             }
-            total += found * distance;
+            if (counts.size() <= distance) {
+                counts.resize(distance + 1, 0);
+            }
+            counts[distance] += found;
             frontier.swap(next);
         }
     }
-    return total;
 }
 
 // The lists renumbered in depth-first preorder, which on graphs of long
@@ -186,14 +189,18 @@ NeighbourLists inSearchOrder(const Graph& g) {
 
 }  // namespace
 
+std::vector<std::uint64_t> distanceCounts(const Graph& g, const std::atomic<bool>* stop) {
+    std::vector<std::uint64_t> counts(1, 0);
+    const NeighbourLists lists = g.layout == Layout::Sparse ? inSearchOrder(g) : listsOf(g);
+    countDistances(g.nodes, lists.offsets.data(), lists.neighbours.data(), stop, counts);
+    return counts;
+}
+
 double meanPathLength(const Graph& g, const std::atomic<bool>* stop) {
-    std::uint64_t total = 0;
-    if (g.layout == Layout::Sparse) {
-        const NeighbourLists lists = inSearchOrder(g);
-        total = sumOfDistances(g.nodes, lists.offsets.data(), lists.neighbours.data(), stop);
-    } else {
-        const NeighbourLists lists = listsOf(g);
-        total = sumOfDistances(g.nodes, lists.offsets.data(), lists.neighbours.data(), stop);
+    const std::vector<std::uint64_t> counts = distanceCounts(g, stop);
+    std::uint64_t total = 0;  // exact: the result is the same on every platform
+    for (std::size_t d = 1; d < counts.size(); ++d) {
+        total += counts[d] * d;
     }
     const double orderedPairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);
     return orderedPairs == 0 ? 0.0 : static_cast<double>(total) / orderedPairs;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #include "engine/graph.h"
 
@@ -13,5 +15,10 @@ namespace smallworld::engine {
 // stop, when given and set, ends the searches early (the result is then
 // not to be used).
 double meanPathLength(const Graph& g, const std::atomic<bool>* stop = nullptr);
+
+// How many ordered pairs of distinct nodes lie at each distance d (counts[d],
+// counts[0] = 0), by the same searches; pairs that no path joins are in no
+// count, so it is defined on a disconnected graph too.
+std::vector<std::uint64_t> distanceCounts(const Graph& g, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace smallworld::engine
