@@ -36,6 +36,8 @@ function T = smallworld_ratios(A, varargin)
 %   'weighted' (false), 'length' ('inverse' or 'neglog')  Onnela's weighted C (Onnela et al. 2005)
 %                            and weighted L
 %   'swp' (false)            the small-world propensity (Muldoon et al. 2016)
+%   'efficiency' (false)     global and local efficiency (Latora & Marchiori 2001) against the
+%                            random references; a disconnected network is then analysed whole
 %   'jobs' (0: every core)   threads
 %   'keep_going' (true)      of a stack or sweep, a refused network gets its reason as status
 %
@@ -47,6 +49,7 @@ function T = smallworld_ratios(A, varargin)
                 'lattice_references', 0, 'lattice_swaps', 5, 'lattice_order', 'random', ...
                 'lattice_rule', 'bct', 'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...
                 'density_ties', 'column', 'spanning_tree', false, 'weighted', false, 'length', 'inverse', 'swp', false, ...
+                'efficiency', false, ...
                 'jobs', 0, 'edges', false, 'keep_going', true);
   if mod(numel(varargin), 2) ~= 0
     error('smallworld:badSetting', 'settings come as name-value pairs');

@@ -171,6 +171,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.latticeRule = named(engine::kLatticeRuleNames, "lattice_rule", given["lattice_rule"].cast<std::string>());
     settings.largestComponent = given["largest_component"].cast<bool>();
     settings.propensity = given["swp"].cast<bool>();
+    settings.efficiency = given["efficiency"].cast<bool>();
     settings.weighted = weighted;
     settings.length = named(engine::kLengthNames, "length", length);
     engine::Graph graph = std::move(read.graph);

@@ -17,7 +17,8 @@ struct Given {
     std::map<std::string, double> numbers{{"value", 0},       {"absolute", 0},          {"weighted", 0},
                                           {"references", 100}, {"swaps", 10},           {"seed", 1},
                                           {"lattice_references", 0}, {"lattice_swaps", 5}, {"largest_component", 0},
-                                          {"swp", 0},          {"jobs", 0},          {"spanning_tree", 0}};
+                                          {"swp", 0},          {"jobs", 0},          {"spanning_tree", 0},
+                                          {"efficiency", 0}};
     std::map<std::string, std::string> texts{{"rule", "nonzero"},         {"density_ties", "column"},
                                              {"clustering", "local"},     {"lattice_order", "random"},
                                              {"lattice_rule", "bct"},     {"length", "inverse"}};
@@ -45,6 +46,7 @@ TEST(HostSettings, TheDefaultsAreTheProgramsAndEveryValueIsRead) {
     given.texts["lattice_rule"] = "networkx";
     given.texts["density_ties"] = "row";
     given.numbers["spanning_tree"] = 1;
+    given.numbers["efficiency"] = 1;
     const graphio::HostSettings read = readWith(given);
     ASSERT_EQ(read.problem, "");
     EXPECT_EQ(read.rule.kind, graphio::EdgeRule::Kind::Density);
@@ -57,6 +59,7 @@ TEST(HostSettings, TheDefaultsAreTheProgramsAndEveryValueIsRead) {
     EXPECT_EQ(read.reference.latticeReferences, 10u);
     EXPECT_EQ(read.reference.latticeOrder, engine::LatticeOrder::File);
     EXPECT_EQ(read.reference.latticeRule, engine::LatticeRule::Networkx);
+    EXPECT_TRUE(read.reference.efficiency);
     EXPECT_GE(readWith(Given{}).reference.threads, 1u);  // jobs 0: every core
 }
 
@@ -72,6 +75,8 @@ TEST(HostSettings, AProblemNamesTheSettingInTheHostsQuotes) {
          "density must be a number above 0 and at most 1, not 1.5"},
         {[](Given& g) { g.texts["clustering"] = "transitivity"; g.numbers["weighted"] = 1; },
          "transitivity is for binary graphs"},
+        {[](Given& g) { g.numbers["efficiency"] = 1; g.numbers["weighted"] = 1; },
+         "efficiency is for binary graphs; weighted measures have no efficiency here yet"},
         // The first problem is said, not the last.
         {[](Given& g) { g.numbers["references"] = 0; g.numbers["swaps"] = 0; },
          "references must be a whole number from 1 to 1000000, not 0"},

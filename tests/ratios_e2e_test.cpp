@@ -3,6 +3,7 @@
 // cannot write, and an interrupt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "workspace.h"
@@ -52,7 +53,9 @@ const std::string kHeader =
     "lattice_swaps_made_per_edge\tlattice_order\tclustering_latt_mean\tclustering_latt_sd\tclustering_latt_max\t"
     "path_length_latt_mean\tpath_length_latt_sd\tomega\tswi\tswp\tdelta_c\tdelta_l\tsweep_value\tmeasures\tstatus\t"
     "dropped_nodes\tsigma_status\tomega_status\tswi_status\tswp_status\tshard\tshard_rows\tlargest_component\tvariable\tlabels\tdelimiter\t"
-    "lattice_rule\n";
+    "lattice_rule\tefficiency\tcomponents\tefficiency_global\tefficiency_global_rand_mean\tefficiency_global_rand_sd\t"
+    "efficiency_global_ratio\tefficiency_local\tefficiency_local_rand_mean\tefficiency_local_rand_sd\t"
+    "efficiency_local_ratio\tefficiency_status\n";
 
 // The table's columns by name.
 enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kRule = 23,
@@ -934,7 +937,7 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
         {{"s1.tsv", "s2cut.tsv", "s3.tsv", "s4.tsv"}, "table 2 (shard 2/4) holds "},
         {{"s1.tsv", "s2crlf.tsv", "s3.tsv", "s4.tsv"}, "table 2 has CR LF line ends"},
         {{"s1.tsv", "s2blank.tsv", "s3.tsv", "s4.tsv"}, "table 2 ends with an empty line"},
-        {{"s1.tsv", "cut.tsv"}, "fields, not 56"},
+        {{"s1.tsv", "cut.tsv"}, "fields, not 67"},
         {{"s1.tsv", "seed7.tsv"}, "seed 7 where the first row has 1: not shards of one run"},
         {{"sigma.tsv"}, "is not a table of smallworld-ratios"},
     };
@@ -1145,7 +1148,8 @@ TEST(Ratios, WhatARunWouldNotHeedIsSaid) {
     EXPECT_EQ(variable.err, "smallworld-ratios: option '--variable' did nothing: no graph file read was a .mat file\n");
     // How the files were read is in the table, for a merge to compare.
     const std::string row = tableRows(variable.out).at(0);
-    EXPECT_EQ(row.substr(row.size() - 19), "\tCIJ\tnone\tspace\tbct");
+    const std::string readAndAfter = "\tCIJ\tnone\tspace\tbct\tno\t1\t\t\t\t\t\t\t\t\t";  // then no efficiency: its cells empty
+    EXPECT_EQ(row.substr(row.size() - (readAndAfter.size())), readAndAfter);
 }
 
 // A density the graph cannot reach is analysed as it is but not ok, said on
@@ -1209,4 +1213,87 @@ TEST(Ratios, ReadmeFirstStudyIsCurrent) {
                field(line, 43) + '\n';
     }
     EXPECT_EQ(cut, shown);
+}
+
+// With --efficiency a disconnected network is analysed whole: what needs a
+// path length is left empty with a status that says why, its lambda, gamma
+// and omega files are not written (an earlier run's are set aside, as the
+// second stage would pair them), its efficiency files are, and it counts
+// as computed.
+TEST(Ratios, EfficiencyAnalysesADisconnectedNetworkWithoutItsPathLength) {
+    Workspace w;
+    const std::string ten = ringMatrix(10);
+    std::string parts;  // the ring of 10 and a ring of 6 beside it, 16 nodes
+    for (std::size_t start = 0, end; (end = ten.find('\n', start)) != std::string::npos; start = end + 1) {
+        parts += ten.substr(start, end - start) + " 0 0 0 0 0 0\n";
+    }
+    for (int i = 0; i < 6; ++i) {
+        parts += "0 0 0 0 0 0 0 0 0 0";
+        for (int j = 0; j < 6; ++j) {
+            const int gap = std::abs(i - j);
+            parts += (gap == 1 || gap == 5) ? " 1" : " 0";
+        }
+        parts += '\n';
+    }
+    writeFile(w.data / "parts_graph.txt", parts);
+    writeFile(w.data / "whole_graph.txt", ringMatrix(12));
+    writeFile(w.data / "parts_lambda.txt", "1.5\n");
+    writeFile(w.data / "parts_gamma.txt", "2.5\n");
+    const ToolRun run = w.run({"--references", "4", "--efficiency", "--lattice-references", "2", "--swp", "--table",
+                               "t.tsv", "data"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(withoutLatticeCaps(run.err),
+              "smallworld-ratios: set " + joined("data", "parts_lambda.txt") +
+                  " of an earlier run aside as parts_lambda.txt.stale, as its network now has no path length\n"
+                  "smallworld-ratios: set " + joined("data", "parts_gamma.txt") +
+                  " of an earlier run aside as parts_gamma.txt.stale, as its network now has no path length\n");
+    const std::string table = readFile(w.root.path / "t.tsv");
+    std::vector<std::string> names;
+    for (std::size_t start = 0, end; start < kHeader.size(); start = end + 1) {
+        end = kHeader.find_first_of("\t\n", start);
+        names.push_back(kHeader.substr(start, end - start));
+    }
+    const auto cell = [&](const std::string& row, const std::string& name) {
+        return field(row, static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
+    };
+    const std::vector<std::string> rows = tableRows(table);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string& disconnected = rows[0];
+    const std::string undefined = "path length undefined: 2 components";
+    EXPECT_EQ(cell(disconnected, "status"),
+              undefined + "; earlier files set aside as parts_lambda.txt.stale, parts_gamma.txt.stale");
+    for (const char* name : {"sigma_status", "omega_status", "swi_status", "swp_status"}) {
+        EXPECT_EQ(cell(disconnected, name), undefined) << name;
+    }
+    for (const char* name : {"path_length", "path_length_rand_mean", "lambda", "sigma", "sigma_se", "omega", "swi",
+                             "swp", "clustering_latt_mean"}) {
+        EXPECT_EQ(cell(disconnected, name), "") << name;
+    }
+    for (const char* name : {"clustering", "gamma", "efficiency_global", "efficiency_global_ratio", "efficiency_local",
+                             "efficiency_local_ratio"}) {
+        EXPECT_NE(cell(disconnected, name), "") << name;
+    }
+    EXPECT_EQ(cell(disconnected, "components"), "2");
+    EXPECT_EQ(cell(disconnected, "efficiency_status"), "ok");
+    EXPECT_EQ(cell(rows[1], "status"), "ok");
+    EXPECT_EQ(cell(rows[1], "components"), "1");
+    EXPECT_EQ(cell(rows[1], "efficiency"), "yes");
+    EXPECT_NE(cell(rows[1], "omega"), "");
+    EXPECT_EQ(readFile(w.data / "parts_eglob.txt"), cell(disconnected, "efficiency_global_ratio") + "\n");
+    EXPECT_EQ(readFile(w.data / "parts_eloc.txt"), cell(disconnected, "efficiency_local_ratio") + "\n");
+    EXPECT_EQ(readFile(w.data / "parts_lambda.txt.stale"), "1.5\n");
+    for (const char* gone : {"parts_lambda.txt", "parts_gamma.txt", "parts_omega.txt"}) {
+        EXPECT_FALSE(fs::exists(w.data / gone)) << gone;
+    }
+    for (const char* kept : {"whole_lambda.txt", "whole_gamma.txt", "whole_omega.txt", "whole_eglob.txt",
+                             "whole_eloc.txt"}) {
+        EXPECT_TRUE(fs::exists(w.data / kept)) << kept;
+    }
+    // Without --efficiency it is refused, as before; --weighted has none.
+    EXPECT_EQ(w.run({"--references", "2", "-k", "data"}).status, 2);
+    const ToolRun weighted = w.run({"--weighted", "--efficiency", "data"});
+    EXPECT_EQ(weighted.status, 1);
+    EXPECT_EQ(weighted.err.substr(0, weighted.err.find('\n')),
+              "smallworld-ratios: option '--efficiency' is for binary graphs; --weighted measures have no efficiency "
+              "here yet");
 }

@@ -541,7 +541,8 @@ def test_the_private_binding_checks_its_own_input():
     """A self-loop or a node beyond the count reaches the engine only
     through the binding, which refuses it whatever the caller checked."""
     settings = dict(length="inverse", references=2, swaps=2, seed=1, clustering="local", lattice_references=0,
-                    lattice_swaps=1, lattice_order="random", lattice_rule="bct", largest_component=False, swp=False, jobs=1,
+                    lattice_swaps=1, lattice_order="random", lattice_rule="bct", largest_component=False, swp=False,
+                    efficiency=False, jobs=1,
                     edge_rule="nonzero", density_reached=True)
     ring = np.array([(i, (i + 1) % 8) for i in range(8)], dtype=np.uint32)
     for edges, message in ((np.vstack([ring, [[3, 3]]]), r"edge \(3, 3\) is a self-loop"),

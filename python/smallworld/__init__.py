@@ -216,7 +216,7 @@ def _progress_bar(total, enabled, unit="reference"):
 def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", lattice_references=0,
            lattice_swaps=5, lattice_order="random", largest_component=False, density=None, threshold=None,
            absolute=False, density_ties="column", spanning_tree=False, weighted=False, length="inverse", swp=False,
-           jobs=None, progress=False, lattice_rule="bct"):
+           jobs=None, progress=False, lattice_rule="bct", efficiency=False):
     """One network's small-world ratios, as smallworld-ratios computes them.
 
     graph: a networkx or igraph Graph, a numpy or scipy matrix of weights, or
@@ -254,6 +254,11 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         (Onnela et al. 2005) and shortest paths of lengths 1/w or -log w
         ("neglog"), the references' swaps carrying each edge's weight.
       swp (False): the small-world propensity (Muldoon et al. 2016).
+      efficiency (False): global and local efficiency (Latora & Marchiori
+        2001) and their ratios to the random references'; a disconnected
+        network is then analysed whole (its references keep the degrees, not
+        the components, as the Brain Connectivity Toolbox's randmio_und),
+        its path length and the measures made of it NaN, status saying why.
       jobs (None: every core): threads; progress (False): a tqdm bar.
 
     Returns a Ratios: the table's columns as attributes and as_dict()
@@ -272,7 +277,8 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         _check_whole("seed", seed)
     if jobs is not None:
         _check_whole("jobs", jobs)
-    for name, value in (("largest_component", largest_component), ("swp", swp), ("progress", progress)):
+    for name, value in (("largest_component", largest_component), ("swp", swp), ("progress", progress),
+                        ("efficiency", efficiency)):
         _check_flag(name, value)
     for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("lattice_rule", lattice_rule),
                         ("length", length)):
@@ -280,6 +286,8 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
     _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree)
     if weighted and clustering == "transitivity":
         raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
+    if weighted and efficiency:
+        raise ValueError("efficiency=True is for binary graphs; weighted=True measures have no efficiency here yet")
     nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
                                               density_ties=density_ties, weighted=weighted, spanning_tree=spanning_tree)
     if seed is None:
@@ -292,7 +300,8 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         values = _smallworld.compute(nodes, edges, weights if weighted else None, dict(
             length=length, references=references, swaps=swaps, seed=seed, clustering=clustering,
             lattice_references=lattice_references, lattice_swaps=lattice_swaps, lattice_order=lattice_order,
-            lattice_rule=lattice_rule, largest_component=largest_component, swp=swp, jobs=jobs or 0, edge_rule=rule, density_reached=reached),
+            lattice_rule=lattice_rule, largest_component=largest_component, swp=swp, efficiency=efficiency,
+            jobs=jobs or 0, edge_rule=rule, density_reached=reached),
             update)
     finally:
         if bar is not None:

@@ -16,23 +16,23 @@ const Column kStudyColumns[] = {
     {ColumnId::Edges, "edges", K::Graph, N::Nothing, true, "edges of the graph analysed"},
     {ColumnId::Density, "density", K::Graph, N::Nothing, false, "2m / n(n - 1) of the graph analysed"},
     {ColumnId::Clustering, "clustering", K::Measure, N::Nothing, false, "C of the network"},
-    {ColumnId::PathLength, "path_length", K::Measure, N::Nothing, false, "L of the network"},
+    {ColumnId::PathLength, "path_length", K::Measure, N::Paths, false, "L of the network"},
     {ColumnId::ClusteringRandMean, "clustering_rand_mean", K::Measure, N::Nothing, false,
      "mean C of the random references"},
     {ColumnId::ClusteringRandSd, "clustering_rand_sd", K::Measure, N::Nothing, false,
      "sample standard deviation of the random references' C"},
-    {ColumnId::PathLengthRandMean, "path_length_rand_mean", K::Measure, N::Nothing, false,
+    {ColumnId::PathLengthRandMean, "path_length_rand_mean", K::Measure, N::Paths, false,
      "mean L of the random references"},
-    {ColumnId::PathLengthRandSd, "path_length_rand_sd", K::Measure, N::Nothing, false,
+    {ColumnId::PathLengthRandSd, "path_length_rand_sd", K::Measure, N::Paths, false,
      "sample standard deviation of the random references' L"},
     {ColumnId::Gamma, "gamma", K::Measure, N::Nothing, false, "C / mean C_rand"},
-    {ColumnId::Lambda, "lambda", K::Measure, N::Nothing, false, "L / mean L_rand"},
-    {ColumnId::Sigma, "sigma", K::Measure, N::Nothing, false, "gamma / lambda"},
+    {ColumnId::Lambda, "lambda", K::Measure, N::Paths, false, "L / mean L_rand"},
+    {ColumnId::Sigma, "sigma", K::Measure, N::Paths, false, "gamma / lambda"},
     {ColumnId::GammaSe, "gamma_se", K::Measure, N::Nothing, false,
      "standard error of gamma from the references' spread"},
-    {ColumnId::LambdaSe, "lambda_se", K::Measure, N::Nothing, false,
+    {ColumnId::LambdaSe, "lambda_se", K::Measure, N::Paths, false,
      "standard error of lambda from the references' spread"},
-    {ColumnId::SigmaSe, "sigma_se", K::Measure, N::Nothing, false, "standard error of sigma"},
+    {ColumnId::SigmaSe, "sigma_se", K::Measure, N::Paths, false, "standard error of sigma"},
     {ColumnId::References, "references", K::Setting, N::Nothing, true, "random references asked"},
     {ColumnId::SwapsPerEdge, "swaps_per_edge", K::Setting, N::Nothing, true, "swaps an edge asked of each reference"},
     {ColumnId::SwapsMadePerEdge, "swaps_made_per_edge", K::Measure, N::Nothing, false,
@@ -95,6 +95,28 @@ const Column kStudyColumns[] = {
      "the text files' field separator asked for: auto, tab, comma, semicolon or space"},
     {ColumnId::LatticeRule, "lattice_rule", K::Setting, N::Nothing, false,
      "how lattices are made: bct (the Brain Connectivity Toolbox's swaps) or networkx (its lattice_reference)"},
+    {ColumnId::Efficiency, "efficiency", K::Setting, N::Nothing, false,
+     "yes where efficiency was asked for (--efficiency), no where not"},
+    {ColumnId::Components, "components", K::Graph, N::Nothing, true,
+     "connected components of the graph analysed; above 1 only with efficiency, and then no path length"},
+    {ColumnId::EfficiencyGlobal, "efficiency_global", K::Measure, N::Efficiency, false,
+     "E_glob of the network: the mean of 1 / d over ordered pairs of nodes, 0 where no path joins them"},
+    {ColumnId::EfficiencyGlobalRandMean, "efficiency_global_rand_mean", K::Measure, N::Efficiency, false,
+     "mean E_glob of the random references"},
+    {ColumnId::EfficiencyGlobalRandSd, "efficiency_global_rand_sd", K::Measure, N::Efficiency, false,
+     "sample standard deviation of the random references' E_glob"},
+    {ColumnId::EfficiencyGlobalRatio, "efficiency_global_ratio", K::Measure, N::Efficiency, false,
+     "E_glob / mean E_glob,rand"},
+    {ColumnId::EfficiencyLocal, "efficiency_local", K::Measure, N::Efficiency, false,
+     "E_loc of the network: the mean over nodes of the E_glob of each node's neighbours' subgraph"},
+    {ColumnId::EfficiencyLocalRandMean, "efficiency_local_rand_mean", K::Measure, N::Efficiency, false,
+     "mean E_loc of the random references"},
+    {ColumnId::EfficiencyLocalRandSd, "efficiency_local_rand_sd", K::Measure, N::Efficiency, false,
+     "sample standard deviation of the random references' E_loc"},
+    {ColumnId::EfficiencyLocalRatio, "efficiency_local_ratio", K::Measure, N::Efficiency, false,
+     "E_loc / mean E_loc,rand"},
+    {ColumnId::EfficiencyStatus, "efficiency_status", K::Verdict, N::Efficiency, false,
+     "the efficiency ratios: ok, not finite, swap cap reached or density not reached; empty without them"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 
@@ -137,14 +159,25 @@ double measureValue(const Ratios& r, ColumnId id) {
     case ColumnId::Swp: return r.swp;
     case ColumnId::DeltaC: return r.deltaC;
     case ColumnId::DeltaL: return r.deltaL;
+    case ColumnId::EfficiencyGlobal: return r.efficiencyGlobal;
+    case ColumnId::EfficiencyGlobalRandMean: return r.efficiencyGlobalRandMean;
+    case ColumnId::EfficiencyGlobalRandSd: return r.efficiencyGlobalRandSd;
+    case ColumnId::EfficiencyGlobalRatio: return r.efficiencyGlobalRatio;
+    case ColumnId::EfficiencyLocal: return r.efficiencyLocal;
+    case ColumnId::EfficiencyLocalRandMean: return r.efficiencyLocalRandMean;
+    case ColumnId::EfficiencyLocalRandSd: return r.efficiencyLocalRandSd;
+    case ColumnId::EfficiencyLocalRatio: return r.efficiencyLocalRatio;
     default: return std::numeric_limits<double>::quiet_NaN();
     }
 }
 
-bool measureApplies(const Column& c, const ReferenceSettings& settings) {
+bool measureApplies(const Column& c, const ReferenceSettings& settings, const Ratios& ratios) {
+    const bool paths = ratios.components <= 1;
     switch (c.needs) {
-    case ColumnNeeds::Lattices: return settings.latticeReferences > 0;
-    case ColumnNeeds::Propensity: return settings.propensity;
+    case ColumnNeeds::Paths: return paths;
+    case ColumnNeeds::Lattices: return paths && settings.latticeReferences > 0;
+    case ColumnNeeds::Propensity: return paths && settings.propensity;
+    case ColumnNeeds::Efficiency: return settings.efficiency;
     case ColumnNeeds::Nothing: break;
     }
     return true;
@@ -161,6 +194,7 @@ std::string settingText(const ReferenceSettings& s, ColumnId id) {
     case ColumnId::LatticeOrder: return s.latticeOrder == LatticeOrder::Random ? "random" : "file";
     case ColumnId::LatticeRule: return nameOf(kLatticeRuleNames, s.latticeRule);
     case ColumnId::LargestComponent: return s.largestComponent ? "yes" : "no";
+    case ColumnId::Efficiency: return s.efficiency ? "yes" : "no";
     case ColumnId::Measures:
         return !s.weighted ? "binary" : s.length == LengthKind::Inverse ? "weighted inverse" : "weighted neglog";
     default: return {};
@@ -174,6 +208,7 @@ std::string verdictText(const Verdicts& v, ColumnId id) {
     case ColumnId::OmegaStatus: return v.omega;
     case ColumnId::SwiStatus: return v.swi;
     case ColumnId::SwpStatus: return v.swp;
+    case ColumnId::EfficiencyStatus: return v.efficiency;
     default: return {};
     }
 }
@@ -195,13 +230,15 @@ std::vector<ResultCell> resultRow(const Graph& analysed, std::uint32_t givenNode
             const double edges = static_cast<double>(analysed.edges.size());
             const double value = entry.id == ColumnId::Density        ? graphDensity(analysed.nodes, analysed.edges.size())
                                  : entry.id == ColumnId::DroppedNodes ? givenNodes - analysed.nodes
+                                 : entry.id == ColumnId::Components   ? ratios.components
                                  : entry.id == ColumnId::Nodes        ? analysed.nodes
                                                                        : edges;
             cells.push_back({&entry, false, value, {}});
             break;
         }
         case ColumnKind::Measure:
-            cells.push_back({&entry, false, measureApplies(entry, settings) ? measureValue(ratios, entry.id) : nan, {}});
+            cells.push_back(
+                {&entry, false, measureApplies(entry, settings, ratios) ? measureValue(ratios, entry.id) : nan, {}});
             break;
         case ColumnKind::Setting:
             cells.push_back({&entry, true, nan, settingText(settings, entry.id)});

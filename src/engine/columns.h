@@ -27,6 +27,8 @@ enum class ColumnId {
     // Appended after status, so that scripts reading columns by place keep working.
     DroppedNodes, SigmaStatus, OmegaStatus, SwiStatus, SwpStatus,
     Shard, ShardRows, LargestComponent, Variable, Labels, Delimiter, LatticeRule,
+    Efficiency, Components, EfficiencyGlobal, EfficiencyGlobalRandMean, EfficiencyGlobalRandSd, EfficiencyGlobalRatio,
+    EfficiencyLocal, EfficiencyLocalRandMean, EfficiencyLocalRandSd, EfficiencyLocalRatio, EfficiencyStatus,
 };
 
 // Where a column's value comes from.
@@ -39,8 +41,9 @@ enum class ColumnKind {
     Verdict,   // the status, the network's or a family of measures'
 };
 
-// Which settings a measure needs to have a value (else the cell is empty).
-enum class ColumnNeeds { Nothing, Lattices, Propensity };
+// What a measure needs to have a value (else the cell is empty): a path
+// length (a connected graph), and lattices, the propensity or efficiency asked for.
+enum class ColumnNeeds { Nothing, Paths, Lattices, Propensity, Efficiency };
 
 struct Column {
     ColumnId id;
@@ -62,8 +65,9 @@ std::string studyTableHeader();
 // A Measure column's number in ratios.
 double measureValue(const Ratios& ratios, ColumnId id);
 
-// Whether a measure has a value under settings.
-bool measureApplies(const Column& c, const ReferenceSettings& settings);
+// Whether a measure has a value under settings, for a graph of ratios'
+// components (of them only its components are read).
+bool measureApplies(const Column& c, const ReferenceSettings& settings, const Ratios& ratios);
 
 // A Setting column's text as the table writes it: "local", "random",
 // "weighted neglog", "100".

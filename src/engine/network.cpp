@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/efficiency.h"
 #include "engine/parallel.h"
 #include "engine/paths.h"
 #include "engine/propensity.h"
@@ -40,7 +41,9 @@ double unsignedNan(double value) {
 Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
     Prepared prepared;
     const Components components = findComponents(network);
-    if (components.sizes.size() > 1) {
+    if (components.sizes.size() > 1 && settings.efficiency && !settings.largestComponent) {
+        prepared.components = static_cast<std::uint32_t>(components.sizes.size());  // analysed whole
+    } else if (components.sizes.size() > 1) {
         if (!settings.largestComponent) {
             prepared.refusal = Refusal::Disconnected;
             prepared.reason = "disconnected: " + std::to_string(components.sizes.size()) + " components";
@@ -75,20 +78,28 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
 Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                      const std::function<void(std::size_t, std::size_t)>& progress) {
     Ratios ratios;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    ratios.components = static_cast<std::uint32_t>(findComponents(g).sizes.size());
+    const bool connected = ratios.components == 1;
     const auto measureC = [&](const Graph& graph) {
         return settings.weighted ? weightedClustering(graph) : clustering(graph, settings.clustering);
     };
+    // Undefined on a disconnected graph, which only efficiency analyses.
     const auto measureL = [&](const Graph& graph) {
-        return settings.weighted ? weightedPathLength(graph, settings.length, settings.stop)
-                                 : meanPathLength(graph, settings.stop);
+        return !connected          ? none
+               : settings.weighted ? weightedPathLength(graph, settings.length, settings.stop)
+                                   : meanPathLength(graph, settings.stop);
     };
     ratios.clustering = measureC(g);
     ratios.pathLength = measureL(g);
     const std::size_t count = settings.references;
-    const std::size_t lattices = settings.latticeReferences;
+    // A disconnected graph has no lattices: what they measure needs L.
+    const std::size_t lattices = connected ? settings.latticeReferences : 0;
     const std::size_t total = count + lattices;
     std::vector<double> clusteringRef(total);
     std::vector<double> pathLengthRef(total);
+    std::vector<double> globalRef(settings.efficiency ? count : 0);
+    std::vector<double> localRef(settings.efficiency ? count : 0);
     std::vector<RewireCount> rewired(total);
     const std::uint64_t wanted = static_cast<std::uint64_t>(settings.swapsPerEdge) * g.edges.size();
     const std::uint64_t latticeWanted = static_cast<std::uint64_t>(settings.latticeSwapsPerEdge) * g.edges.size();
@@ -110,7 +121,11 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
             Graph reference = g;
             if (k < count) {
                 RandomStream random = referenceStream(settings.seed, identity, k);
-                rewired[k] = rewire(reference, wanted, wanted * kTrialsPerSwap, random, settings.stop);
+                rewired[k] = rewire(reference, wanted, wanted * kTrialsPerSwap, random, settings.stop, connected);
+                if (settings.efficiency) {
+                    globalRef[k] = globalEfficiency(reference, settings.stop);
+                    localRef[k] = localEfficiency(reference);
+                }
             } else {
                 RandomStream random = referenceStream(settings.seed, identity, kLatticeStreams + (k - count));
                 std::vector<std::uint32_t> position(g.nodes);
@@ -161,9 +176,20 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     ratios.acceptedShare = trials == 0 ? 0.0 : static_cast<double>(swaps) / static_cast<double>(trials);
     ratios.swapsPerEdge = static_cast<double>(swaps) / static_cast<double>(count) / static_cast<double>(g.edges.size());
 
-    const double none = std::numeric_limits<double>::quiet_NaN();
+    ratios.efficiencyGlobal = ratios.efficiencyGlobalRandMean = ratios.efficiencyGlobalRandSd = none;
+    ratios.efficiencyGlobalRatio = ratios.efficiencyLocal = ratios.efficiencyLocalRandMean = none;
+    ratios.efficiencyLocalRandSd = ratios.efficiencyLocalRatio = none;
+    if (settings.efficiency) {
+        ratios.efficiencyGlobal = globalEfficiency(g, settings.stop);
+        ratios.efficiencyLocal = localEfficiency(g);
+        meanAndSd(globalRef, ratios.efficiencyGlobalRandMean, ratios.efficiencyGlobalRandSd);
+        meanAndSd(localRef, ratios.efficiencyLocalRandMean, ratios.efficiencyLocalRandSd);
+        ratios.efficiencyGlobalRatio = unsignedNan(ratios.efficiencyGlobal / ratios.efficiencyGlobalRandMean);
+        ratios.efficiencyLocalRatio = unsignedNan(ratios.efficiencyLocal / ratios.efficiencyLocalRandMean);
+    }
+
     ratios.swp = ratios.deltaC = ratios.deltaL = none;
-    if (settings.propensity) {
+    if (settings.propensity && connected) {
         RandomStream random = referenceStream(settings.seed, identity, kPropensityStream);
         const Graph lattice = propensityLattice(g);
         const Graph randomNetwork = propensityRandom(g, random);

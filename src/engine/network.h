@@ -59,6 +59,12 @@ struct ReferenceSettings {
     // graph's own edges and weights (engine/propensity.h), measured as the
     // network is.
     bool propensity = false;
+    // Global and local efficiency against the random references'
+    // (engine/efficiency.h); a disconnected network is then analysed whole,
+    // not refused: its references keep the degrees but not connectedness
+    // (no swap is refused for cutting the graph), and measures that need a
+    // path length are left undefined.
+    bool efficiency = false;
     std::uint64_t seed = 1;
     unsigned threads = 1;  // at most; fewer where the cores or the budget say so
     bool largestComponent = false;
@@ -72,13 +78,15 @@ struct Stopped : std::exception {
 };
 
 // The graph to analyse: the network, or its largest component; refused
-// (refusal, and reason in words without a remedy) when it is disconnected,
-// too small to rewire or admits no other graph of its degrees.
+// (refusal, and reason in words without a remedy) when it is disconnected
+// (unless efficiency is asked for), too small to rewire or admits no other
+// graph of its degrees.
 struct Prepared {
     bool ok = false;
     Refusal refusal = Refusal::None;
     std::string reason;
     std::uint32_t droppedNodes = 0;  // outside the largest component
+    std::uint32_t components = 1;    // of graph: above 1 only with efficiency
     Graph graph;
 };
 Prepared prepareNetwork(Graph network, const ReferenceSettings& settings);
@@ -116,6 +124,18 @@ struct Ratios {
     // The propensity's lattice or random network was disconnected, so its
     // path length infinite and deltaL 1.
     bool propensityDisconnected = false;
+    // With efficiency (NaN without):
+    double efficiencyGlobal = 0;
+    double efficiencyGlobalRandMean = 0;
+    double efficiencyGlobalRandSd = 0;
+    double efficiencyGlobalRatio = 0;  // E_glob / mean E_glob,rand
+    double efficiencyLocal = 0;
+    double efficiencyLocalRandMean = 0;
+    double efficiencyLocalRandSd = 0;
+    double efficiencyLocalRatio = 0;   // E_loc / mean E_loc,rand
+    // The graph's connected components: above 1, L and every measure made
+    // of it (lambda, sigma, lattices, the propensity) are undefined, NaN.
+    std::uint32_t components = 1;
 };
 
 // The ratios of a prepared graph; random reference k draws from the stream

@@ -409,13 +409,16 @@ bool stillConnected(const Graph& g, ConnectivityCheck& check, std::uint32_t a, s
 // replacing (a,b) and (c,d) by (a,d) and (c,b) may be tried at all.
 template <typename Accept>
 RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
-                      const std::atomic<bool>* stop, const Accept& accept) {
+                      const std::atomic<bool>* stop, const Accept& accept, bool keepConnected = true) {
     RewireCount count;
     const auto edgeCount = static_cast<std::uint32_t>(g.edges.size());
     if (edgeCount < 2) {
         return count;
     }
-    ConnectivityCheck check = makeConnectivityCheck(g);
+    ConnectivityCheck check;
+    if (keepConnected) {
+        check = makeConnectivityCheck(g);
+    }
     while (count.swaps < swaps && count.trials < maxTrials) {
         // A caller that stops the work is heard within about a millisecond.
         if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
@@ -438,7 +441,7 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
             continue;
         }
         swapEdgeEnds(g, a, b, c, d);
-        if (!stillConnected(g, check, a, b, c, d)) {
+        if (keepConnected && !stillConnected(g, check, a, b, c, d)) {
             swapEdgeEnds(g, a, d, c, b);
             continue;
         }
@@ -452,9 +455,10 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
 }  // namespace
 
 RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
-                   const std::atomic<bool>* stop) {
-    return swapEdges(g, swaps, maxTrials, random, stop,
-                     [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return true; });
+                   const std::atomic<bool>* stop, bool keepConnected) {
+    return swapEdges(
+        g, swaps, maxTrials, random, stop, [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return true; },
+        keepConnected);
 }
 
 RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,

@@ -23,8 +23,11 @@ struct RewireCount {
 // graph is undone and counts as a trial only.
 // stop, when given and set, ends the swaps early (the reference is then
 // not to be used).
+// keepConnected false takes every swap that keeps the graph simple (Maslov
+// and Sneppen's swaps as the Brain Connectivity Toolbox's randmio_und makes
+// them), for a graph that is not connected to begin with.
 RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
-                   const std::atomic<bool>* stop = nullptr);
+                   const std::atomic<bool>* stop = nullptr, bool keepConnected = true);
 
 // Makes swaps swaps as rewire does, taking only those that bring the two
 // edges no farther from the diagonal of a ring ordering of the nodes,

@@ -16,6 +16,7 @@ struct Verdicts {
     std::string omega;    // "" without lattices
     std::string swi;      // "" without lattices
     std::string swp;      // "" without the propensity
+    std::string efficiency;  // "" without efficiency
 };
 
 // The faults, in the order network names the first: "not finite" (gamma,
@@ -23,8 +24,11 @@ struct Verdicts {
 // trials short of its swaps: less random than asked), "density not
 // reached" (the graph's positive weights are fewer than the density
 // asks), "omega not finite" or "swi not finite" (with lattices), "swp not
-// finite" (with the propensity). A family says "not finite", or the fault
-// of the references it stands on. A lattice that meets its cap is taken as
+// finite" (with the propensity), "efficiency not finite" (with efficiency).
+// A family says "not finite", or the fault of the references it stands on.
+// On a disconnected graph (analysed for its efficiency) the families made of
+// the path length say "path length undefined: N components", which is then
+// the network's status too. A lattice that meets its cap is taken as
 // it is: it has reached an order that hardly any swap improves.
 Verdicts ratiosVerdicts(const Ratios& ratios, const ReferenceSettings& settings, bool densityReached = true);
 

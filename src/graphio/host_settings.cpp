@@ -75,12 +75,16 @@ HostSettings readHostSettings(const HostLookup& host) {
     reference.latticeRule = read.choice("lattice_rule", engine::kLatticeRuleNames);
     reference.largestComponent = read.flag("largest_component");
     reference.propensity = read.flag("swp");
+    reference.efficiency = read.flag("efficiency");
     reference.weighted = out.weighted;
     reference.length = read.choice("length", engine::kLengthNames);
     reference.threads = host.number("jobs") == 0 ? std::max(1u, std::thread::hardware_concurrency())
                                                 : static_cast<unsigned>(read.whole("jobs", engine::kJobsRange));
     if (read.problem.empty() && out.weighted && reference.clustering == engine::ClusteringKind::Transitivity) {
         read.problem = host.transitivityWithWeights;
+    }
+    if (read.problem.empty() && out.weighted && reference.efficiency) {
+        read.problem = std::string("efficiency is for binary graphs; weighted measures have no efficiency here yet");
     }
     out.problem = read.problem;
     return out;

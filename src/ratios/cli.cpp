@@ -59,6 +59,10 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
             return usageError(err, "option '--clustering transitivity' is for binary graphs; --weighted measures Onnela's "
                               "clustering");
         }
+        if (command.study.engine.efficiency) {
+            return usageError(err, "option '--efficiency' is for binary graphs; --weighted measures have no efficiency "
+                              "here yet");
+        }
         command.study.read.rule.candidatesOnly = true;  // the weights of the edges kept
     } else if (given.count("--length") > 0) {
         return usageError(err, "option '--length' is for weighted analyses (--weighted)");

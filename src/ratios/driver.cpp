@@ -185,9 +185,15 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
                 << std::endl;
         }
         progress.done += referencesEach;
-        const bool lattices = study.engine.latticeReferences > 0;
-        if (!study.noFiles && !writeRatioFiles(jobs[k], study.outputDir.value_or(jobs[k].directory), outcome.ratios,
-                                               lattices, outcome.status, err)) {
+        const std::string into = study.outputDir.value_or(jobs[k].directory);
+        RatioFileSet set;
+        set.lambdaGamma = r.components == 1;
+        set.omega = set.lambdaGamma && study.engine.latticeReferences > 0;
+        set.efficiency = study.engine.efficiency;
+        if (!set.lambdaGamma && !study.noFiles) {
+            outcome.status += setAsideEarlierPathFiles(jobs[k], into, err);
+        }
+        if (!study.noFiles && !writeRatioFiles(jobs[k], into, outcome.ratios, set, outcome.status, err)) {
             outcome.status = "not written";
             status = std::max<int>(status, kRatiosNotWritten);
         } else {

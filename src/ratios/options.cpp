@@ -197,6 +197,15 @@ std::vector<Option> makeOptions() {
              c.study.engine.propensity = true;
              return std::string();
          }},
+        {"--efficiency", "", "", K::Flag, kNoRange, {},
+         "global and local efficiency against the random\n"
+         "references (table columns efficiency_*, files\n"
+         "<net>_eglob.txt and <net>_eloc.txt); a disconnected\n"
+         "network is then analysed whole, without a path length",
+         [](RatiosCommand& c, const OptionValue&) {
+             c.study.engine.efficiency = true;
+             return std::string();
+         }},
         {"--seed", "", "S", K::Whole, engine::kSeedRange, {},
          "the seed of every reference's random stream (default 1)",
          [](RatiosCommand& c, const OptionValue& v) {

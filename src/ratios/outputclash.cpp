@@ -79,6 +79,10 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
     if (study.engine.latticeReferences > 0) {
         suffixes.push_back("_omega.txt");
     }
+    if (study.engine.efficiency) {
+        suffixes.push_back("_eglob.txt");
+        suffixes.push_back("_eloc.txt");
+    }
     // Each output's place and the network that writes it.
     std::map<std::pair<std::size_t, std::string>, const GraphJob*> outputs;
     if (!study.noFiles) {

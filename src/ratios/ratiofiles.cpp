@@ -1,5 +1,6 @@
 #include "ratios/ratiofiles.h"
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,8 +46,8 @@ std::optional<std::string> earlierBytes(const os::Directory& directory, const st
 
 }  // namespace
 
-bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios, bool withOmega,
-                     const std::string& status, std::ostream& err) {
+bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios,
+                     const RatioFileSet& set, const std::string& status, std::ostream& err) {
     os::Directory directory = os::openDirectory(into);
     // Each file's name, what it holds, and its kind as messages name it.
     struct File {
@@ -54,10 +55,17 @@ bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine:
         std::string content;
         const char* kind;
     };
-    std::vector<File> files = {{job.stem + "_lambda.txt", ratioFile(ratios.lambda), "lambda"},
-                               {job.stem + "_gamma.txt", ratioFile(ratios.gamma), "gamma"}};
-    if (withOmega) {
+    std::vector<File> files;
+    if (set.lambdaGamma) {
+        files.push_back({job.stem + "_lambda.txt", ratioFile(ratios.lambda), "lambda"});
+        files.push_back({job.stem + "_gamma.txt", ratioFile(ratios.gamma), "gamma"});
+    }
+    if (set.omega) {
         files.push_back({job.stem + "_omega.txt", ratioFile(ratios.omega), "omega"});
+    }
+    if (set.efficiency) {
+        files.push_back({job.stem + "_eglob.txt", ratioFile(ratios.efficiencyGlobalRatio), "global efficiency"});
+        files.push_back({job.stem + "_eloc.txt", ratioFile(ratios.efficiencyLocalRatio), "local efficiency"});
     }
     files.push_back({job.stem + std::string(kStatusFileSuffix), statusFileText(status), "status"});
     const auto path = [&](const std::string& name) { return os::joinPath(into, name); };
@@ -117,10 +125,13 @@ bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine:
     return written;
 }
 
-std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, std::ostream& err) {
+namespace {
+
+std::string setAside(const GraphJob& job, const std::string& into, std::ostream& err,
+                     std::initializer_list<const char*> suffixes, const char* why) {
     os::Directory directory = os::openDirectory(into);
     std::string setAside;
-    for (const char* suffix : {"_lambda.txt", "_gamma.txt", "_omega.txt", "_status.txt"}) {
+    for (const char* suffix : suffixes) {
         const std::string name = job.stem + suffix;
         os::InputFile file{};
         std::string reason;
@@ -134,7 +145,7 @@ std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, s
             moved = os::renameToNew(directory, name, newName, reason);
             if (moved) {
                 err << diagnostics::program() << ": set " << diagnostics::shown(os::joinPath(into, name))
-                    << " of an earlier run aside as " << newName << ", as its network is now refused" << std::endl;
+                    << " of an earlier run aside as " << newName << ", as " << why << std::endl;
                 setAside += (setAside.empty() ? "" : ", ") + newName;
             }
         }
@@ -144,6 +155,18 @@ std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, s
     }
     os::closeDirectory(directory);
     return setAside.empty() ? setAside : "; earlier files set aside as " + setAside;
+}
+
+}  // namespace
+
+std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, std::ostream& err) {
+    return setAside(job, into, err, {"_lambda.txt", "_gamma.txt", "_omega.txt", "_eglob.txt", "_eloc.txt", "_status.txt"},
+                    "its network is now refused");
+}
+
+std::string setAsideEarlierPathFiles(const GraphJob& job, const std::string& into, std::ostream& err) {
+    return setAside(job, into, err, {"_lambda.txt", "_gamma.txt", "_omega.txt"},
+                    "its network now has no path length");
 }
 
 }  // namespace smallworld::ratios

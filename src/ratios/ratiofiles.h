@@ -1,6 +1,7 @@
 // A network's ratio files: <net>_lambda.txt, <net>_gamma.txt and, with
-// lattice references, <net>_omega.txt, replaced as one run's, with
-// <net>_status.txt, the network's status for the second stage.
+// lattice references, <net>_omega.txt, with efficiency <net>_eglob.txt and
+// <net>_eloc.txt, replaced as one run's, with <net>_status.txt, the
+// network's status for the second stage.
 #pragma once
 
 #include <ostream>
@@ -11,20 +12,34 @@
 
 namespace smallworld::ratios {
 
-// Writes <net>_lambda.txt and <net>_gamma.txt (and <net>_omega.txt with
-// lattice references) so that they are of one run: all are written in full
+// Which of a network's ratio files a run writes: a disconnected network
+// analysed for its efficiency has no path length, so no lambda, gamma or
+// omega file.
+struct RatioFileSet {
+    bool lambdaGamma = true;
+    bool omega = false;
+    bool efficiency = false;
+};
+
+// Writes <net>_lambda.txt and <net>_gamma.txt (and the others of the set)
+// so that they are of one run: all are written in full
 // beside their names before any replaces its file, so a full disk or a file
 // that cannot be made leaves the old ones. Should a rename fail after
 // another's, the files already replaced are removed, and no lambda file is
 // left beside a gamma file it does not belong with. False, after naming
 // every file concerned, when any failed.
-bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios, bool withOmega,
-                     const std::string& status, std::ostream& err);
+bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios,
+                     const RatioFileSet& set, const std::string& status, std::ostream& err);
 
-// A refused network's earlier lambda, gamma, omega and status files, which
-// would pass for its numbers, renamed <name>.stale (.stale-2 and on where
-// that is taken: nothing is replaced or deleted) and said so on err;
-// returns what the table's status adds ("" when there was none).
+// A refused network's earlier ratio and status files, which would pass for
+// its numbers, renamed <name>.stale (.stale-2 and on where that is taken:
+// nothing is replaced or deleted) and said so on err; returns what the
+// table's status adds ("" when there was none).
 std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, std::ostream& err);
+
+// The same for a network analysed without a path length (disconnected, for
+// its efficiency): its earlier lambda, gamma and omega files, which the
+// second stage would pair as its numbers.
+std::string setAsideEarlierPathFiles(const GraphJob& job, const std::string& into, std::ostream& err);
 
 }  // namespace smallworld::ratios

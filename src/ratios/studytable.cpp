@@ -49,13 +49,15 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
                     appendTableNumber(table, known, engine::graphDensity(o.nodes, o.edges));
                 } else if (column.id == engine::ColumnId::DroppedNodes) {
                     table += known ? std::to_string(o.droppedNodes) : std::string();
+                } else if (column.id == engine::ColumnId::Components) {
+                    table += known ? std::to_string(o.ratios.components) : std::string();
                 } else if (known) {
                     table += std::to_string(column.id == engine::ColumnId::Nodes ? std::uint64_t{o.nodes}
                                                                                  : std::uint64_t{o.edges});
                 }
                 break;
             case engine::ColumnKind::Measure:
-                appendTableNumber(table, known && engine::measureApplies(column, study.engine),
+                appendTableNumber(table, known && engine::measureApplies(column, study.engine, o.ratios),
                                   engine::measureValue(o.ratios, column.id));
                 break;
             case engine::ColumnKind::Setting:

@@ -13,7 +13,7 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
        largest_component = FALSE, density = NULL, threshold = NULL,
        absolute = FALSE, density_ties = "column", spanning_tree = FALSE, weighted = FALSE,
        length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE,
-       lattice_rule = "bct")
+       lattice_rule = "bct", efficiency = FALSE)
 }
 \arguments{
   \item{x}{a numeric matrix of weights (edges by the program's rules: any non-zero weight, or by \code{density} or \code{threshold}), a matrix of the Matrix package (sparse or dense; read as its dense matrix, n x n doubles of memory), an igraph graph, or an edge list: a two-column matrix or data.frame of node numbers from 1 (a third column holds weights).}
@@ -30,6 +30,7 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
   \item{density_ties}{pairs tied at a density's cutoff taken in \code{"column"} order (as BCT's \code{threshold_proportional}) or \code{"row"} order.}
   \item{weighted, length}{Onnela's weighted clustering (Onnela et al. 2005) and shortest paths of lengths 1/w (\code{"inverse"}) or -log w (\code{"neglog"}).}
   \item{swp}{the small-world propensity (Muldoon et al. 2016).}
+  \item{efficiency}{global and local efficiency (Latora and Marchiori 2001) and their ratios to the random references'; a disconnected network is then analysed whole (references keep the degrees, not the components, as the Brain Connectivity Toolbox's \code{randmio_und}), its path length and the measures made of it \code{NaN}, the statuses saying why. Binary measures only.}
   \item{jobs}{threads; \code{NULL} for every core.}
   \item{progress}{a text bar on standard error as the references end (as \code{utils::txtProgressBar(style = 3)}).}
 }
