@@ -131,6 +131,50 @@ def test_networkxs_lattice_rule_reproduces_its_omega_and_ours_is_told_apart():
     assert abs(r.clustering_latt_mean - np.mean(lattice_c)) <= 4 * se, (r.clustering_latt_mean, np.mean(lattice_c))
 
 
+def test_efficiency_is_networkxs_and_a_disconnected_network_is_analysed_whole():
+    """E_glob and E_loc as networkx's global_efficiency and local_efficiency,
+    connected or not (an isolated node too); a disconnected network's
+    references keep its degrees, not its components, as networkx's
+    double_edge_swap makes them; what needs a path length is NaN, and the
+    statuses say why."""
+    parts = nx.disjoint_union(nx.circulant_graph(12, [1, 2, 5]), nx.circulant_graph(8, [1, 2]))
+    parts.add_node(20)
+    for G in (nx.karate_club_graph(), nx.connected_watts_strogatz_graph(60, 6, 0.2, seed=2), parts):
+        r = smallworld.ratios(G, references=2, efficiency=True)
+        assert math.isclose(r.efficiency_global, nx.global_efficiency(G), rel_tol=1e-12)
+        assert math.isclose(r.efficiency_local, nx.local_efficiency(G), rel_tol=1e-12)
+        assert r.efficiency_global_ratio == r.efficiency_global / r.efficiency_global_rand_mean
+    r = smallworld.ratios(parts, references=40, efficiency=True, lattice_references=2)
+    assert (r.components, r.status, r.sigma_status, r.omega_status, r.efficiency_status) == (
+        3, "path length undefined: 3 components", "path length undefined: 3 components",
+        "path length undefined: 3 components", "ok")
+    assert all(math.isnan(v) for v in (r.path_length, r.lambda_, r.sigma, r.omega, r.path_length_rand_mean))
+    assert r.gamma == r.clustering / r.clustering_rand_mean
+    theirs = []
+    for s in range(30):
+        H = parts.copy()
+        nx.double_edge_swap(H, nswap=10 * H.number_of_edges(), max_tries=10**6, seed=s)
+        theirs.append((nx.global_efficiency(H), nx.local_efficiency(H)))
+    for ours, sd, their in ((r.efficiency_global_rand_mean, r.efficiency_global_rand_sd, [t[0] for t in theirs]),
+                            (r.efficiency_local_rand_mean, r.efficiency_local_rand_sd, [t[1] for t in theirs])):
+        error = math.sqrt(sd ** 2 / 40 + np.var(their, ddof=1) / len(their))
+        assert abs(ours - np.mean(their)) <= 4 * error, (ours, np.mean(their), error)
+    # Two rings of six: swaps kept connected would join them for good.
+    rings = nx.disjoint_union(nx.cycle_graph(6), nx.cycle_graph(6))
+    r = smallworld.ratios(rings, references=200, efficiency=True)
+    their = []
+    for s in range(100):
+        H = rings.copy()
+        nx.double_edge_swap(H, nswap=120, max_tries=10**6, seed=s)
+        their.append(nx.global_efficiency(H))
+    error = math.sqrt(r.efficiency_global_rand_sd ** 2 / 200 + np.var(their, ddof=1) / len(their))
+    assert abs(r.efficiency_global_rand_mean - np.mean(their)) <= 4 * error, (r.efficiency_global_rand_mean, error)
+    with pytest.raises(ValueError, match="disconnected: 3 components"):
+        smallworld.ratios(parts, references=2)
+    with pytest.raises(ValueError, match="efficiency=True is for binary graphs"):
+        smallworld.ratios(nx.karate_club_graph(), references=2, efficiency=True, weighted=True)
+
+
 def test_weighted_c_and_l_are_networkxs():
     """Onnela's clustering and shortest paths of lengths 1/w and -log w, as
     networkx computes them, to 1e-12."""
