@@ -42,6 +42,9 @@ REMEDIES = {
 NUMBERS = ("nodes", "edges", "dropped_nodes", "clustering", "path_length", "gamma", "lambda", "sigma", "gamma_se")
 # And where lattices are asked for.
 LATTICE_NUMBERS = ("clustering_latt_mean", "path_length_latt_mean", "lattice_swaps_made_per_edge", "omega", "swi")
+# And where efficiency is.
+EFFICIENCY_NUMBERS = ("components", "efficiency_global", "efficiency_global_rand_mean", "efficiency_global_ratio",
+                      "efficiency_local", "efficiency_local_rand_mean", "efficiency_local_ratio")
 
 
 def ring(n, weight=1.0, chords=()):
@@ -129,10 +132,14 @@ SETTINGS = {
     # Lattices by each rule.
     "lattices": {"lattice_references": 3},
     "networkx lattices": {"lattice_references": 3, "lattice_rule": "networkx", "lattice_order": "file"},
+    # Efficiency, of a disconnected network too (no path length, and no lattices).
+    "efficiency": {"efficiency": True, "lattice_references": 2},
+    "efficiency sweep": {"efficiency": True, "threshold": "0.5,0.95"},
 }
 # Each sweep's values, as the program's table names them.
 SWEEPS = {"threshold sweep": ["0.5", "0.6"], "threshold sweep at weights": ["0.5", "0.9"],
-          "density range of one value": ["0.3"], "spanning tree sweep": ["0.10", "0.41"]}
+          "density range of one value": ["0.3"], "spanning tree sweep": ["0.10", "0.41"],
+          "efficiency sweep": ["0.50", "0.95"]}
 CASES = [
     ("asymmetric_weights", asymmetric_weights(),
      ["binary", "threshold", "threshold sweep", "density", "weighted", "spanning tree"]),
@@ -144,7 +151,7 @@ CASES = [
     ("subnormal_weights", ring(10, 1e-310), ["binary", "weighted"]),
     ("huge_lengths", ring(10, 1e-307), ["weighted"]),
     ("self_loops", self_loops(), ["binary", "threshold", "weighted"]),
-    ("disconnected", two_rings(), ["binary", "largest"]),
+    ("disconnected", two_rings(), ["binary", "largest", "efficiency", "efficiency sweep"]),
     ("too_few_edges", ring(10, 0.8), ["density"]),
     ("star", star(), ["binary"]),
     ("complete", np.ones((8, 8)) - np.eye(8), ["binary", "threshold", "density"]),
@@ -154,7 +161,7 @@ CASES = [
     ("weak_bridge", weak_bridge(),
      ["density alone", "spanning tree", "spanning tree too sparse", "spanning tree sweep"]),
     ("chorded_ring", ring(30, 1.0, [(0, 15, 1.0), (5, 20, 1.0), (10, 25, 1.0), (3, 17, 1.0)]),
-     ["lattices", "networkx lattices"]),
+     ["lattices", "networkx lattices", "efficiency"]),
 ]
 COMMON = {"references": 4, "swaps": 3, "seed": 7}
 
@@ -168,6 +175,8 @@ def program_args(settings):
             args.append("--largest-component")
         elif key == "spanning_tree" and value:
             args.append("--spanning-tree")
+        elif key == "efficiency" and value:
+            args.append("--efficiency")
         elif key in ("threshold", "density", "length", "lattice_references", "lattice_rule", "lattice_order"):
             args += ["--" + key.replace("_", "-"), str(value)]
     return args
@@ -297,7 +306,7 @@ def host_rows(front_end, setting, value, cases):
         name, status, *cells = line.split("\t")
         row = dict(cell.split("=", 1) for cell in cells)
         row["status"] = status
-        rows[name] = {column: float(text) if column in NUMBERS + LATTICE_NUMBERS else text
+        rows[name] = {column: float(text) if column in NUMBERS + LATTICE_NUMBERS + EFFICIENCY_NUMBERS else text
                       for column, text in row.items()}
     return rows
 
@@ -316,14 +325,19 @@ def test_every_front_end_agrees(setting):
             for front_end, theirs in others.items():
                 other = theirs[name]
                 where = f"{front_end}: {name} at {setting} {value or ''}"
-                if row["status"] != "ok" or other["status"] != "ok":
+                computed = row["status"].startswith("path length undefined")  # computed, without a path length
+                if (row["status"] != "ok" or other["status"] != "ok") and not computed:
                     assert words(row["status"], "program") == words(other["status"], front_end), where
                     continue
                 lattices = "lattice_references" in SETTINGS[setting]
                 if lattices:
                     assert row["lattice_rule"] == other["lattice_rule"] == SETTINGS[setting].get("lattice_rule", "bct")
-                for column in NUMBERS + (LATTICE_NUMBERS if lattices else ()):
-                    program = float(row[column])
+                efficiency = SETTINGS[setting].get("efficiency", False)
+                if efficiency:
+                    for column in ("status", "sigma_status", "omega_status", "efficiency_status"):
+                        assert row[column] == other[column], f"{where}: {column}"
+                for column in NUMBERS + (LATTICE_NUMBERS if lattices else ()) + (EFFICIENCY_NUMBERS if efficiency else ()):
+                    program = float(row[column]) if row[column] != "" else math.nan  # empty: undefined
                     assert program == other[column] or (math.isnan(program) and math.isnan(other[column])), \
                         f"{where}: {column} {row[column]} and {other[column]!r}"
 
