@@ -103,22 +103,27 @@ TEST(MergeTables, ShardsWithAndWithoutThePropensityAreRefused) {
     }
 }
 
-// Shards analysed with and without the largest component, or whose files
-// were read otherwise (another .mat variable, labels, delimiter), are no one
-// run; a table older than those columns is compared without them.
+// Shards analysed with and without the largest component, efficiency or
+// another lattice rule, or whose files were read otherwise (another .mat
+// variable, labels, delimiter), are no one run; a table older than those
+// columns is compared without them.
 TEST(MergeTables, ShardsReadOrReducedOtherwiseAreRefused) {
-    const std::string heading = kHeading.substr(0, kHeading.size() - 1) + "\tlargest_component\tvariable\tlabels\tdelimiter\n";
+    const std::string heading = kHeading.substr(0, kHeading.size() - 1) +
+                                "\tlargest_component\tvariable\tlabels\tdelimiter\tlattice_rule\tefficiency\n";
     const auto with = [](const std::string& network, const std::string& tail) {
         const std::string base = row("data", network);
         return base.substr(0, base.size() - 1) + '\t' + tail + '\n';
     };
-    const std::string first = heading + with("a", "yes\tA\tauto\tauto");
+    const std::string first = heading + with("a", "yes\tA\tauto\tauto\tbct\tno");
     const std::pair<std::string, std::string> cases[] = {
-        {"yes\tA\tauto\tauto", ""},
-        {"no\tA\tauto\tauto", "table 2: largest_component no where the first row has yes: not shards of one run"},
-        {"yes\t\tauto\tauto", "table 2: variable (empty) where the first row has A: not shards of one run"},
-        {"yes\tA\tnone\tauto", "table 2: labels none where the first row has auto: not shards of one run"},
-        {"yes\tA\tauto\tcomma", "table 2: delimiter comma where the first row has auto: not shards of one run"},
+        {"yes\tA\tauto\tauto\tbct\tno", ""},
+        {"no\tA\tauto\tauto\tbct\tno", "table 2: largest_component no where the first row has yes: not shards of one run"},
+        {"yes\t\tauto\tauto\tbct\tno", "table 2: variable (empty) where the first row has A: not shards of one run"},
+        {"yes\tA\tnone\tauto\tbct\tno", "table 2: labels none where the first row has auto: not shards of one run"},
+        {"yes\tA\tauto\tcomma\tbct\tno", "table 2: delimiter comma where the first row has auto: not shards of one run"},
+        {"yes\tA\tauto\tauto\tnetworkx\tno",
+         "table 2: lattice_rule networkx where the first row has bct: not shards of one run"},
+        {"yes\tA\tauto\tauto\tbct\tyes", "table 2: efficiency yes where the first row has no: not shards of one run"},
     };
     for (const auto& [tail, expected] : cases) {
         std::string merged;
