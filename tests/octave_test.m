@@ -9,7 +9,7 @@ ratios = getenv('SMALLWORLD_RATIOS');
 work = tempname(); mkdir(work); copyfile(fullfile(root, 'examples', 'graphs'), fullfile(work, 'graphs'));
 
 function rows = table_rows(path)
-  lines = strsplit(strtrim(fileread(path)), "\n");
+  lines = strsplit(regexprep(fileread(path), '\n+$', ''), "\n");  % a row may end in empty cells
   heads = strsplit(lines{1}, "\t", "CollapseDelimiters", false);
   rows = {};
   for k = 2:numel(lines)
