@@ -456,9 +456,8 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
 
 RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
                    const std::atomic<bool>* stop, bool keepConnected) {
-    return swapEdges(
-        g, swaps, maxTrials, random, stop, [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return true; },
-        keepConnected);
+    const auto any = [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return true; };
+    return swapEdges(g, swaps, maxTrials, random, stop, any, keepConnected);
 }
 
 RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,

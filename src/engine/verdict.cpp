@@ -25,7 +25,10 @@ Verdicts ratiosVerdicts(const Ratios& r, const ReferenceSettings& settings, bool
     }
     if (settings.efficiency) {
         const bool finite = std::isfinite(r.efficiencyGlobalRatio) && std::isfinite(r.efficiencyLocalRatio);
-        v.efficiency = !finite ? "not finite" : capped ? "swap cap reached" : !densityReached ? "density not reached" : "ok";
+        v.efficiency = !finite          ? "not finite"
+                       : capped         ? "swap cap reached"
+                       : !densityReached ? "density not reached"
+                                         : "ok";
     }
     v.network = v.sigma != "ok"                  ? v.sigma
                 : lattices && v.omega != "ok"    ? "omega not finite"

@@ -160,7 +160,8 @@ std::string setAside(const GraphJob& job, const std::string& into, std::ostream&
 }  // namespace
 
 std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, std::ostream& err) {
-    return setAside(job, into, err, {"_lambda.txt", "_gamma.txt", "_omega.txt", "_eglob.txt", "_eloc.txt", "_status.txt"},
+    return setAside(job, into, err,
+                    {"_lambda.txt", "_gamma.txt", "_omega.txt", "_eglob.txt", "_eloc.txt", "_status.txt"},
                     "its network is now refused");
 }
 
