@@ -483,14 +483,16 @@ def test_auc_is_the_programs_to_the_bit_with_a_missing_point_and_uneven_steps():
         os.makedirs(data)
         graphs = sweep_cohort(data)
         values = "0.08,0.12,0.2,0.35"
-        subprocess.run([RATIOS, "--density", values, "--references", "4", "--keep-going", "--no-files",
+        subprocess.run([RATIOS, "--density", values, "--references", "4", "--efficiency", "--keep-going", "--no-files",
                         "--table", os.path.join(root, "t.tsv"), "--auc", os.path.join(root, "a.tsv"), data],
                        capture_output=True, text=True, timeout=300)
         import pandas
-        program = pandas.read_csv(os.path.join(root, "a.tsv"), sep="\t")
-        module = smallworld.auc(smallworld.study(graphs, density=values, references=4))
-        from_table = smallworld.auc(pandas.read_csv(os.path.join(root, "t.tsv"), sep="\t"))
+        # round_trip: pandas' default parser may miss a number's last bit
+        program = pandas.read_csv(os.path.join(root, "a.tsv"), sep="\t", float_precision="round_trip")
+        module = smallworld.auc(smallworld.study(graphs, density=values, references=4, efficiency=True))
+        from_table = smallworld.auc(pandas.read_csv(os.path.join(root, "t.tsv"), sep="\t", float_precision="round_trip"))
     assert program["status"].ne("ok").any() and program["auc_sigma"].isna().any(), program
+    assert program["auc_efficiency_local_ratio"].notna().any(), program
     for column in [c for c in program if c.startswith("auc_")] + ["points", "reduced_points"]:
         expected = program[column].astype(float).to_numpy()
         for got in (module[column].to_numpy(), from_table[column].to_numpy()):

@@ -446,6 +446,7 @@ def study(graphs, *, density=None, threshold=None, keep_going=True, progress=Fal
 
 
 _AUC_MEASURES = ("sigma", "gamma", "lambda", "omega", "clustering", "path_length", "swp")
+_AUC_EFFICIENCY = ("efficiency_global", "efficiency_local", "efficiency_global_ratio", "efficiency_local_ratio")
 
 
 def auc(table):
@@ -456,7 +457,8 @@ def auc(table):
     ok or the first value's status that was not ("density not reached at
     0.3"); reduced_points, the points whose network lost nodes outside its
     largest component. table: study()'s, or the program's table read with
-    pandas.read_csv(path, sep="\t")."""
+    pandas.read_csv(path, sep="\t", float_precision="round_trip") (pandas'
+    default parser may miss a number's last bit)."""
     rows = table.to_dict("records") if hasattr(table, "to_dict") else list(table)
     keys = ["directory", "network"] if rows and "directory" in rows[0] else ["network"]
     groups = {}
@@ -479,8 +481,12 @@ def auc(table):
                 entry["status"] = f"{r['status']} at {value!r}"
                 break
         entry["reduced_points"] = sum(1 for r in group if _number(r.get("dropped_nodes")) > 0)
+        for measure in _AUC_EFFICIENCY:  # after reduced_points, as the program's
+            curve = [_number(r.get(measure)) for r in group]
+            entry["auc_" + measure] = _smallworld.area_under(values, curve)
         out.append(entry)
-    columns = keys + ["values", "points"] + ["auc_" + m for m in _AUC_MEASURES] + ["status", "reduced_points"]
+    columns = keys + ["values", "points"] + ["auc_" + m for m in _AUC_MEASURES] + ["status", "reduced_points"] + [
+        "auc_" + m for m in _AUC_EFFICIENCY]
     return _frame(out, columns)
 
 

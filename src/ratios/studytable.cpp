@@ -98,7 +98,8 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
                            const StudySettings& study) {
     std::string table =
         "directory\tnetwork\tvalues\tpoints\tauc_sigma\tauc_gamma\tauc_lambda\tauc_omega\tauc_clustering\t"
-        "auc_path_length\tauc_swp\tstatus\treduced_points\n";
+        "auc_path_length\tauc_swp\tstatus\treduced_points\tauc_efficiency_global\tauc_efficiency_local\t"
+        "auc_efficiency_global_ratio\tauc_efficiency_local_ratio\n";
     const bool lattices = study.engine.latticeReferences > 0;
     for (std::size_t first = 0; first < jobs.size();) {
         std::size_t end = first;
@@ -108,6 +109,7 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
         }
         std::vector<double> values;
         std::vector<std::vector<double>> measures(7);
+        std::vector<std::vector<double>> efficiencies(4);  // after reduced_points, added later
         std::string status = "ok";
         std::size_t reduced = 0;  // points whose network lost nodes outside its largest component
         for (std::size_t k = first; k < end; ++k) {
@@ -119,6 +121,11 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
                                      r.clustering, r.pathLength, r.swp};
             for (int m = 0; m < 7; ++m) {
                 measures[static_cast<std::size_t>(m)].push_back(o.analysed ? point[m] : unknown);
+            }
+            const double efficiency[4] = {r.efficiencyGlobal, r.efficiencyLocal, r.efficiencyGlobalRatio,
+                                          r.efficiencyLocalRatio};
+            for (std::size_t m = 0; m < 4; ++m) {
+                efficiencies[m].push_back(o.analysed && study.engine.efficiency ? efficiency[m] : unknown);
             }
             reduced += o.analysed && o.droppedNodes > 0 ? 1 : 0;
             if (status == "ok" && o.status != "ok") {
@@ -136,7 +143,13 @@ std::string formatAucTable(const std::vector<GraphJob>& jobs, const std::vector<
         }
         table += '\t';
         appendTableField(table, status);
-        table += '\t' + std::to_string(reduced) + '\n';
+        table += '\t' + std::to_string(reduced);
+        for (const std::vector<double>& measure : efficiencies) {
+            const double area = graphio::areaUnder(values, measure);
+            table += '\t';
+            appendTableNumber(table, std::isfinite(area), area);
+        }
+        table += '\n';
         first = end;
     }
     return table;
