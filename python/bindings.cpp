@@ -125,6 +125,27 @@ py::dict asDict(const engine::Prepared& prepared, const engine::Ratios& r, const
     return d;
 }
 
+// The references as (lattice, m x 2 edges in the network's node numbers,
+// their weights or None) tuples, random references first.
+py::list keptReferences(const std::vector<engine::KeptReference>& references, const std::vector<std::uint32_t>& original) {
+    py::list list;
+    for (const engine::KeptReference& reference : references) {
+        py::array_t<std::uint32_t> edges({static_cast<py::ssize_t>(reference.edges.size()), py::ssize_t{2}});
+        auto out = edges.mutable_unchecked<2>();
+        for (std::size_t k = 0; k < reference.edges.size(); ++k) {
+            const auto [u, v] = reference.edges[k];
+            out(static_cast<py::ssize_t>(k), 0) = original.empty() ? u : original[u];
+            out(static_cast<py::ssize_t>(k), 1) = original.empty() ? v : original[v];
+        }
+        py::object weights = py::none();
+        if (!reference.weights.empty()) {
+            weights = py::array_t<double>(static_cast<py::ssize_t>(reference.weights.size()), reference.weights.data());
+        }
+        list.append(py::make_tuple(reference.lattice, edges, weights));
+    }
+    return list;
+}
+
 // One network's ratios; ValueError with the command line's reason when the
 // network is refused.
 // given holds the settings by the module's keywords, checked by the Python
@@ -172,6 +193,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.largestComponent = given["largest_component"].cast<bool>();
     settings.propensity = given["swp"].cast<bool>();
     settings.efficiency = given["efficiency"].cast<bool>();
+    settings.keepReferences = given.contains("keep_references") && given["keep_references"].cast<bool>();
     settings.weighted = weighted;
     settings.length = named(engine::kLengthNames, "length", length);
     engine::Graph graph = std::move(read.graph);
@@ -257,7 +279,11 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     if (progress) {
         progress(total, total);
     }
-    return asDict(prepared, ratios, settings, nodes, given["density_reached"].cast<bool>());
+    py::dict d = asDict(prepared, ratios, settings, nodes, given["density_reached"].cast<bool>());
+    if (settings.keepReferences) {
+        d["kept_references"] = keptReferences(ratios.references, prepared.original);
+    }
+    return d;
 }
 
 // The edges of a square weight matrix under the command line's rules, cell by

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 
 #include "workspace.h"
 
@@ -318,6 +319,8 @@ TEST(Ratios, ABadCommandLineRunsNothing) {
          "smallworld-ratios: can't write " + joined("nodir", "t.tsv") + ": no such directory: nodir\n"},
         {{"--merge-tables", "merged.tsv"},
          "smallworld-ratios: option '--merge-tables' needs an output and at least one table\n" + tryHelp},
+        {{"--write-references", "npy", "--no-files", "data"},
+         "smallworld-ratios: options '--write-references' and '--no-files' contradict each other: give one\n" + tryHelp},
         {{"--delimiter", "pipe", "data"},
          "smallworld-ratios: option '--delimiter' needs 'auto', 'tab', 'comma', 'semicolon' or 'space', not 'pipe'\n" +
              tryHelp},
@@ -1022,7 +1025,7 @@ TEST(Ratios, ARefusedNetworksEarlierFilesAreSetAside) {
     Workspace w;
     writeFile(w.data / "n_graph.txt", ringMatrix(12));
     writeFile(w.data / "n_lambda.txt.stale", "an older one, kept\n");
-    ASSERT_EQ(w.run({"--references", "2", "data"}).status, 0);
+    ASSERT_EQ(w.run({"--references", "2", "--write-references", "edges", "data"}).status, 0);
     const std::string lambda = readFile(w.data / "n_lambda.txt");
     std::string text;  // two rings of 6, no edge between them
     for (int i = 0; i < 12; ++i) {
@@ -1043,14 +1046,17 @@ TEST(Ratios, ARefusedNetworksEarlierFilesAreSetAside) {
               "smallworld-ratios: set " + joined("data", "n_gamma.txt") + " of an earlier run aside as n_gamma.txt.stale, as its network "
               "is now refused\n"
               "smallworld-ratios: set " + joined("data", "n_status.txt") + " of an earlier run aside as n_status.txt.stale, as its "
-              "network is now refused\n");
+              "network is now refused\n"
+              "smallworld-ratios: set " + joined("data", "n_references.txt") + " of an earlier run aside as "
+              "n_references.txt.stale, as its network is now refused\n");
     EXPECT_EQ(w.names(), (std::vector<std::string>{"n_gamma.txt.stale", "n_graph.txt", "n_lambda.txt.stale",
-                                                   "n_lambda.txt.stale-2", "n_status.txt.stale"}));
+                                                   "n_lambda.txt.stale-2", "n_references.txt.stale",
+                                                   "n_status.txt.stale"}));
     EXPECT_EQ(readFile(w.data / "n_lambda.txt.stale-2"), lambda);
     EXPECT_EQ(readFile(w.data / "n_lambda.txt.stale"), "an older one, kept\n");
     EXPECT_EQ(field(tableRows(readFile(w.root.path / "t.tsv"))[0], kStatus),
               "disconnected: 2 components (--largest-component analyses the largest); earlier files set aside as "
-              "n_lambda.txt.stale-2, n_gamma.txt.stale, n_status.txt.stale");
+              "n_lambda.txt.stale-2, n_gamma.txt.stale, n_status.txt.stale, n_references.txt.stale");
 }
 
 // No output of a run replaces another of its outputs or inputs, whatever
@@ -1296,4 +1302,51 @@ TEST(Ratios, EfficiencyAnalysesADisconnectedNetworkWithoutItsPathLength) {
     EXPECT_EQ(weighted.err.substr(0, weighted.err.find('\n')),
               "smallworld-ratios: option '--efficiency' is for binary graphs; --weighted measures have no efficiency "
               "here yet");
+}
+
+// Each network's references go beside its other files, under the nodes'
+// labels, one line an edge; a references file that cannot be written
+// leaves the network's earlier files as they were.
+TEST(Ratios, ReferencesAreWrittenForOtherMeasures) {
+    Workspace w;
+    const std::string ring = ringMatrix(10);
+    std::string labelled = " a b c d e f g h i j\n";
+    for (std::size_t row = 0, start = 0, end; (end = ring.find('\n', start)) != std::string::npos;
+         start = end + 1, ++row) {
+        labelled += std::string(1, static_cast<char>('a' + row)) + ' ' + ring.substr(start, end - start) + '\n';
+    }
+    writeFile(w.data / "n_graph.txt", labelled);
+    ToolRun run = w.run({"--references", "3", "--lattice-references", "2", "--write-references", "edges",
+                         "--output-dir", "out", "data"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = readFile(w.root.path / "out" / "n_references.txt");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 1u + 5 * 21);  // 21 edges a reference
+    EXPECT_EQ(lines[0], "kind\treference\tsource\ttarget");
+    std::map<std::string, std::map<std::string, int>> degrees;  // of each reference, by label
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::string reference = field(lines[k], 0) + field(lines[k], 1);
+        EXPECT_EQ(reference, k <= 63 ? "random" + std::to_string((k - 1) / 21) : "lattice" + std::to_string((k - 64) / 21));
+        ++degrees[reference][field(lines[k], 2)];
+        ++degrees[reference][field(lines[k], 3)];
+    }
+    for (const auto& [reference, byLabel] : degrees) {
+        EXPECT_EQ(byLabel.size(), 10u) << reference;
+        for (const auto& [label, degree] : byLabel) {
+            EXPECT_EQ(degree, label == "a" || label == "f" ? 5 : 4) << reference << ' ' << label;  // a chord a-f
+        }
+    }
+
+    const std::string lambda = readFile(w.root.path / "out" / "n_lambda.txt");
+    fs::remove(w.root.path / "out" / "n_references.txt");
+    fs::create_directory(w.root.path / "out" / "n_references.txt");  // no file can take its place
+    run = w.run({"--references", "3", "--seed", "2", "--write-references", "edges", "--output-dir", "out",
+                 "--table", "t.tsv", "data"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("can't write " + joined("out", "n_references.txt")), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(w.root.path / "out" / "n_lambda.txt"), lambda);
+    EXPECT_EQ(field(tableRows(readFile(w.root.path / "t.tsv"))[0], kStatus), "not written");
 }

@@ -623,3 +623,81 @@ def test_the_readmes_notebook_study_runs_as_shown():
     finally:
         os.chdir(here)
     assert tried >= 5 and failed == 0
+
+
+def test_references_are_the_ones_measured_and_the_programs():
+    """references() gives the nulls ratios() measured (networkx measures
+    them to the same means), keeping every degree, connected, and the
+    program's --write-references writes the same edges: as a .npy stack (a
+    largest component's dropped node kept, edgeless), weighted, and as an
+    edge list under the file's node labels."""
+    G = nx.Graph()
+    G.add_node(0)  # isolated, first: the others keep their places in the network's numbers
+    G.add_edges_from((u + 1, v + 1) for u, v in nx.connected_watts_strogatz_graph(24, 4, 0.3, seed=5).edges())
+    settings = dict(references=4, lattice_references=2, seed=3, largest_component=True)
+    made = smallworld.references(G, **settings)
+    assert made.random.shape == (4, 25, 25) and made.lattice.shape == (2, 25, 25)
+    assert same(made.ratios.as_dict(), smallworld.ratios(G, **settings).as_dict())
+    degrees = nx.to_numpy_array(G).sum(axis=1)
+    for matrix in (*made.random, *made.lattice):
+        assert (matrix == matrix.T).all() and (matrix.sum(axis=1) == degrees).all()
+        assert nx.is_connected(nx.from_numpy_array(matrix[1:, 1:]))
+    core = G.subgraph(range(1, 25))
+    for kind, oracle in (("clustering", nx.average_clustering), ("path_length", nx.average_shortest_path_length)):
+        measured = [oracle(nx.from_numpy_array(m[1:, 1:])) for m in made.random]
+        assert math.isclose(np.mean(measured), getattr(made.ratios, kind + "_rand_mean"), rel_tol=1e-12), kind
+        measured = [oracle(nx.from_numpy_array(m[1:, 1:])) for m in made.lattice]
+        assert math.isclose(np.mean(measured), made.ratios.clustering_latt_mean if kind == "clustering"
+                            else made.ratios.path_length_latt_mean, rel_tol=1e-12), kind
+    assert made.ratios.clustering == pytest.approx(nx.average_clustering(core))
+
+    rng = np.random.default_rng(1)
+    weights = nx.to_numpy_array(G) * rng.uniform(0.1, 1.0, (25, 25))
+    weights = np.triu(weights, 1) + np.triu(weights, 1).T
+    weighted = smallworld.references(weights, weighted=True, **settings)
+    for matrix in weighted.random:
+        assert sorted(matrix[np.triu_indices(25, 1)]) == sorted(weights[np.triu_indices(25, 1)])
+
+    labelled = nx.relabel_nodes(G, {u: f"r{u}" for u in G})
+    graphs = smallworld.references(labelled, as_graphs=True, **settings)
+    for a, b in zip(graphs.random + graphs.lattice, [*made.random, *made.lattice]):
+        assert list(a.nodes) == list(labelled.nodes)
+        names = list(labelled.nodes)
+        assert set(map(frozenset, a.edges)) == {frozenset((names[u], names[v])) for u, v in zip(*np.nonzero(b))}
+    with pytest.raises(TypeError, match="references\\(\\) got an unexpected keyword argument 'referencs'"):
+        smallworld.references(G, referencs=2)
+
+    options = ["--references", "4", "--lattice-references", "2", "--seed", "3", "--largest-component"]
+    with tempfile.TemporaryDirectory() as data:
+        np.save(os.path.join(data, "g_graph.npy"), nx.to_numpy_array(G))
+        np.save(os.path.join(data, "w_graph.npy"), weights)
+        subprocess.run([RATIOS, "--suffix", "_graph.npy", "--write-references", "npy", *options, data], check=True,
+                       capture_output=True)
+        stack = np.load(os.path.join(data, "g_references.npy"))
+        assert stack.dtype == np.uint8 and (stack == np.concatenate([made.random, made.lattice])).all()
+        subprocess.run([RATIOS, "--suffix", "_graph.npy", "--weighted", "--write-references", "npy", *options,
+                        data], check=True, capture_output=True)
+        stack = np.load(os.path.join(data, "w_references.npy"))
+        assert stack.dtype == np.float64
+        assert (stack == np.concatenate([weighted.random, weighted.lattice])).all()
+        with open(os.path.join(data, "l_graph.txt"), "w") as f:
+            f.write("r0 r0\n" + "".join(f"r{u} r{v}\n" for u, v in G.edges()))
+        subprocess.run([RATIOS, "--format", "edges", "--write-references", "edges", *options, data],
+                       check=True, capture_output=True)
+        with open(os.path.join(data, "l_references.txt")) as f:
+            lines = f.read().splitlines()
+    assert lines[0] == "kind\treference\tsource\ttarget"
+    listed = {}
+    for line in lines[1:]:
+        kind, k, u, v = line.split("\t")
+        listed.setdefault((kind, int(k)), nx.Graph()).add_edge(u, v)
+    # The program numbers an edge list's nodes as they first come.
+    read = nx.Graph()
+    read.add_nodes_from(dict.fromkeys(["r0"] + [f"r{w}" for edge in G.edges() for w in edge]))
+    read.add_edges_from(labelled.edges())
+    graphs = smallworld.references(read, as_graphs=True, **settings)
+    ours = [(("random", k), g) for k, g in enumerate(graphs.random)] + \
+           [(("lattice", k), g) for k, g in enumerate(graphs.lattice)]
+    assert list(listed) == [key for key, _ in ours]
+    for key, g in ours:
+        assert sorted(map(sorted, listed[key].edges())) == sorted(map(sorted, g.edges())), key

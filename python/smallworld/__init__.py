@@ -29,7 +29,7 @@ import numpy as _np
 
 from . import _smallworld
 
-__all__ = ["Ratios", "ratios", "sigma", "omega", "study", "auc", "long_form", "plot_sweep", "graph_edges"]
+__all__ = ["Ratios", "ratios", "References", "references", "sigma", "omega", "study", "auc", "long_form", "plot_sweep", "graph_edges"]
 
 
 def _check_whole(name, value):
@@ -270,6 +270,15 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
     it. Ctrl+C stops the call within about a second with KeyboardInterrupt.
     Definitions and papers in full: doc/measures.md.
     """
+    settings = dict(locals())
+    del settings["graph"]
+    return Ratios(_measure(graph, False, **settings))
+
+
+def _measure(graph, keep_references, *, references, swaps, seed, clustering, lattice_references, lattice_swaps,
+             lattice_order, largest_component, density, threshold, absolute, density_ties, spanning_tree, weighted,
+             length, swp, jobs, progress, lattice_rule, efficiency):
+    """ratios() of graph, its references kept where asked."""
     for name, value in (("references", references), ("swaps", swaps), ("lattice_references", lattice_references),
                         ("lattice_swaps", lattice_swaps)):
         _check_whole(name, value)
@@ -301,17 +310,92 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
             length=length, references=references, swaps=swaps, seed=seed, clustering=clustering,
             lattice_references=lattice_references, lattice_swaps=lattice_swaps, lattice_order=lattice_order,
             lattice_rule=lattice_rule, largest_component=largest_component, swp=swp, efficiency=efficiency,
-            jobs=jobs or 0, edge_rule=rule, density_reached=reached),
+            jobs=jobs or 0, edge_rule=rule, density_reached=reached, keep_references=keep_references),
             update)
     finally:
         if bar is not None:
             bar.close()
     values["density_ties"] = ties
+    if keep_references:
+        values["network_nodes"] = nodes
     if values["swp_disconnected"]:
         import warnings
         warnings.warn("the propensity's random network or lattice is disconnected: delta_l is 1, as the paper takes "
                       "an infinite path length", stacklevel=2)
-    return Ratios(values)
+    return values
+
+
+class References:
+    """A network's references, as references() returns them: random (the
+    random references) and lattice (the lattice references), each a numpy
+    array of shape (k, n, n) or, with as_graphs=True, a list of networkx
+    Graphs; and ratios, the Ratios measured against them."""
+
+    def __init__(self, random, lattice, ratios_):
+        self.random = random
+        self.lattice = lattice
+        self.ratios = ratios_
+
+    def __repr__(self):
+        return f"References(random={len(self.random)}, lattice={len(self.lattice)}, ratios={self.ratios!r})"
+
+
+def references(graph, *, as_graphs=False, **settings):
+    """The random and lattice references ratios() measures graph against,
+    for computing other normalised measures (modularity, rich club,
+    participation) on the same nulls.
+
+    settings: ratios()'s keywords, which make the same references for the
+    same seed (and the program's --write-references the same edges). Each
+    reference is an n x n adjacency matrix of the graph's nodes, numbered as
+    graph_edges() numbers them (nodes outside the largest component, with
+    largest_component=True, have no edges): 0/1, or the weights with
+    weighted=True, as float64. as_graphs=True gives networkx Graphs instead,
+    their nodes those of a networkx graph given (else 0 to n - 1), weights
+    in the "weight" attribute. Holds every reference at once: k * n * n * 8
+    bytes as arrays.
+
+    Returns a References: .random, .lattice and .ratios (a Ratios).
+    """
+    import inspect
+    _check_flag("as_graphs", as_graphs)
+    try:
+        bound = inspect.signature(ratios).bind(graph, **settings)
+    except TypeError as error:
+        raise TypeError(f"references() {error}") from None
+    bound.apply_defaults()
+    given = dict(bound.arguments)
+    del given["graph"]
+    values = _measure(graph, True, **given)
+    kept = values.pop("kept_references")
+    n = values.pop("network_nodes")
+    weighted = given["weighted"]
+    if as_graphs:
+        import networkx as nx
+        names = list(graph.nodes) if type(graph).__module__.split(".")[0] == "networkx" else list(range(n))
+
+        def made(edges, weights):
+            made_graph = nx.Graph()
+            made_graph.add_nodes_from(names)
+            if weights is None:
+                made_graph.add_edges_from((names[u], names[v]) for u, v in edges.tolist())
+            else:
+                made_graph.add_weighted_edges_from(
+                    (names[u], names[v], w) for (u, v), w in zip(edges.tolist(), weights.tolist()))
+            return made_graph
+    else:
+        def made(edges, weights):
+            matrix = _np.zeros((n, n))
+            cells = 1.0 if weights is None else weights
+            matrix[edges[:, 0], edges[:, 1]] = cells
+            matrix[edges[:, 1], edges[:, 0]] = cells
+            return matrix
+    randoms = [made(edges, weights if weighted else None) for lattice, edges, weights in kept if not lattice]
+    lattices = [made(edges, weights if weighted else None) for lattice, edges, weights in kept if lattice]
+    if not as_graphs:
+        randoms = _np.array(randoms).reshape(len(randoms), n, n)
+        lattices = _np.array(lattices).reshape(len(lattices), n, n)
+    return References(randoms, lattices, Ratios(values))
 
 
 def sigma(G, niter=100, nrand=10, seed=None):

@@ -36,6 +36,24 @@ double unsignedNan(double value) {
     return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
+// A reference's edges in order, each with its weight.
+KeptReference keptReference(const Graph& reference, bool lattice) {
+    std::vector<std::size_t> order(reference.edges.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return reference.edges[a] < reference.edges[b]; });
+    KeptReference kept;
+    kept.lattice = lattice;
+    kept.edges.reserve(order.size());
+    for (const std::size_t k : order) {
+        kept.edges.push_back(reference.edges[k]);
+        if (!reference.weights.empty()) {
+            kept.weights.push_back(reference.weights[k]);
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
 Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
@@ -53,6 +71,11 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
         const auto largest = static_cast<std::uint32_t>(
             std::max_element(components.sizes.begin(), components.sizes.end()) - components.sizes.begin());
         prepared.droppedNodes = network.nodes - components.sizes[largest];
+        for (std::uint32_t u = 0; u < network.nodes; ++u) {
+            if (components.of[u] == largest) {
+                prepared.original.push_back(u);
+            }
+        }
         network = componentGraph(network, components, largest);
     }
     if (network.nodes < 4 || network.edges.size() < 2) {
@@ -101,6 +124,9 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     std::vector<double> globalRef(settings.efficiency ? count : 0);
     std::vector<double> localRef(settings.efficiency ? count : 0);
     std::vector<RewireCount> rewired(total);
+    if (settings.keepReferences) {
+        ratios.references.resize(total);
+    }
     const std::uint64_t wanted = static_cast<std::uint64_t>(settings.swapsPerEdge) * g.edges.size();
     const std::uint64_t latticeWanted = static_cast<std::uint64_t>(settings.latticeSwapsPerEdge) * g.edges.size();
     const std::uint64_t identity = hashGraph(g);
@@ -141,6 +167,9 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
             }
             clusteringRef[k] = measureC(reference);
             pathLengthRef[k] = measureL(reference);
+            if (settings.keepReferences) {
+                ratios.references[k] = keptReference(reference, k >= count);
+            }
         },
         [&](std::size_t done) { progress(done, total); }, settings.onHelperStart);
     if (settings.stop != nullptr && settings.stop->load()) {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/clustering.h"
 #include "engine/graph.h"
@@ -65,6 +66,9 @@ struct ReferenceSettings {
     // (no swap is refused for cutting the graph), and measures that need a
     // path length are left undefined.
     bool efficiency = false;
+    // Keep each reference's edges in Ratios::references, for users who
+    // measure their own normalised quantities on the same nulls.
+    bool keepReferences = false;
     std::uint64_t seed = 1;
     unsigned threads = 1;  // at most; fewer where the cores or the budget say so
     bool largestComponent = false;
@@ -88,8 +92,18 @@ struct Prepared {
     std::uint32_t droppedNodes = 0;  // outside the largest component
     std::uint32_t components = 1;    // of graph: above 1 only with efficiency
     Graph graph;
+    // graph's node u is the network's node original[u]; empty when graph
+    // holds every node of the network as numbered there.
+    std::vector<std::uint32_t> original;
 };
 Prepared prepareNetwork(Graph network, const ReferenceSettings& settings);
+
+// One reference's edges (u < v, in order) and, weighted, their weights.
+struct KeptReference {
+    bool lattice = false;
+    std::vector<Edge> edges;
+    std::vector<double> weights;
+};
 
 struct Ratios {
     double clustering = 0;
@@ -136,6 +150,9 @@ struct Ratios {
     // The graph's connected components: above 1, L and every measure made
     // of it (lambda, sigma, lattices, the propensity) are undefined, NaN.
     std::uint32_t components = 1;
+    // With keepReferences: the random references, then the lattices, each
+    // in the order of its stream.
+    std::vector<KeptReference> references;
 };
 
 // The ratios of a prepared graph; random reference k draws from the stream

@@ -208,6 +208,9 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
     GraphRead read;
     read.ok = true;
     finishMatrix(builder, read);
+    if (header) {
+        read.labels.assign(first.end() - static_cast<std::ptrdiff_t>(rows), first.end());  // past a corner
+    }
     return read;
 }
 
@@ -343,6 +346,10 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
         }
     }
     const auto nodes = static_cast<std::uint32_t>(index.size());
+    std::vector<std::string> labels(nodes);
+    for (auto& [label, id] : index) {
+        labels[id] = label;
+    }
     index = {};
     std::vector<engine::Edge> edges;
     std::vector<double> weights;
@@ -355,6 +362,7 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
     listed = {};
     GraphRead read;
     read.note = spelling;
+    read.labels = std::move(labels);
     if (settings.rule.candidatesOnly) {
         read.ok = true;
         read.nodes = nodes;

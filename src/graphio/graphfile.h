@@ -101,6 +101,9 @@ struct GraphRead {
     std::string note;      // what a reader of the file should know of a graph read (a front end says it)
     bool cantRead = false;  // the reason is the system's: the file could not be read
     std::size_t densityTies = 0;  // pairs that tied at a density's cutoff, some kept and some not
+    // The nodes' names where the file gives them (an edge list's, a text
+    // matrix's header of labels), else none.
+    std::vector<std::string> labels;
     engine::Graph graph;
     // With candidatesOnly: the nodes, the candidate edges in row order and
     // their ruled weights.

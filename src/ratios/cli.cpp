@@ -67,6 +67,9 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
     } else if (given.count("--length") > 0) {
         return usageError(err, "option '--length' is for weighted analyses (--weighted)");
     }
+    if (command.study.referencesFile && command.study.noFiles) {
+        return usageError(err, "options '--write-references' and '--no-files' contradict each other: give one");
+    }
     if (command.study.outputDir) {
         if (command.study.noFiles) {
             return usageError(err, "options '--output-dir' and '--no-files' contradict each other: give one");

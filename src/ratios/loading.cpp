@@ -75,6 +75,9 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
         }
         const graphio::GraphRead& held = candidates ? last.read : read;
         loaded.matFile = held.matFile;
+        if (study.referencesFile && held.ok) {
+            loaded.labels = held.labels;
+        }
         if (fresh && analysed && held.ok && !held.note.empty()) {
             err << diagnostics::program() << ": " << diagnostics::shown(os::joinPath(job.directory, job.fileName))
                 << ": " << held.note << std::endl;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/network.h"
 #include "graphio/graphfile.h"
@@ -39,6 +40,7 @@ struct Loaded {
     bool graphRefused = false;    // refused for what its graph is: not for a file unread, a name or memory
     bool matFile = false;         // its file a .mat file
     bool densityReached = true;   // false where the graph's positive weights are fewer than its density asks
+    std::vector<std::string> labels;  // the nodes' names where the file gives them
 };
 
 // Reads, parses and prepares a job's graph (in a sweep, from last when it

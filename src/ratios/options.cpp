@@ -9,6 +9,7 @@
 #include "engine/network.h"
 #include "graphio/graphfile.h"
 #include "graphio/matrixbuilder.h"
+#include "graphio/referencefiles.h"
 #include "graphio/sweep.h"
 
 namespace smallworld::ratios {
@@ -243,6 +244,16 @@ std::vector<Option> makeOptions() {
         {"--no-files", "", "", K::Flag, kNoRange, {}, "write no network's files, the table only",
          [](RatiosCommand& c, const OptionValue&) {
              c.study.noFiles = true;
+             return std::string();
+         }},
+        {"--write-references", "", "edges|npy", K::Choice, kNoRange, namesOf(graphio::kReferenceFormatNames),
+         "write each network's references, random then\n"
+         "lattices: one tab-separated edge list of them all\n"
+         "(<net>_references.txt) or a .npy stack of their\n"
+         "matrices (<net>_references.npy)",
+         [](RatiosCommand& c, const OptionValue& v) {
+             c.study.referencesFile = graphio::kReferenceFormatNames[v.choice].value;
+             c.study.engine.keepReferences = true;
              return std::string();
          }},
         {"--table", "", "FILE", K::File, kNoRange, {},

@@ -83,6 +83,9 @@ bool outputsSpareTheGraphs(const std::vector<GraphJob>& jobs, const StudySetting
         suffixes.push_back("_eglob.txt");
         suffixes.push_back("_eloc.txt");
     }
+    if (study.referencesFile) {
+        suffixes.push_back(graphio::referencesSuffix(*study.referencesFile));
+    }
     // Each output's place and the network that writes it.
     std::map<std::pair<std::size_t, std::string>, const GraphJob*> outputs;
     if (!study.noFiles) {

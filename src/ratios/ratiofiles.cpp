@@ -1,6 +1,7 @@
 #include "ratios/ratiofiles.h"
 
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -125,6 +126,42 @@ bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine:
     return written;
 }
 
+bool writeReferencesFile(const GraphJob& job, const std::string& into, const engine::Prepared& prepared,
+                         const engine::Ratios& ratios, const std::vector<std::string>& labels,
+                         graphio::ReferenceFormat format, std::ostream& err) {
+    constexpr std::uint64_t kLargestStack = std::uint64_t{1} << 30;
+    const std::string path = os::joinPath(into, job.stem + graphio::referencesSuffix(format));
+    const std::uint32_t nodes = prepared.graph.nodes + prepared.droppedNodes;
+    const bool weighted = !prepared.graph.weights.empty();
+    if (format == graphio::ReferenceFormat::Npy &&
+        graphio::referencesNpyBytes(ratios.references.size(), nodes, weighted) > kLargestStack) {
+        diagnostics::cantWrite(err, path,
+                               "its references as a .npy stack would take " +
+                                   std::to_string(graphio::referencesNpyBytes(ratios.references.size(), nodes, weighted)) +
+                                   " bytes, more than 1 GiB (--write-references edges writes them as edge lists)");
+        return false;
+    }
+    std::string content;
+    try {
+        content = format == graphio::ReferenceFormat::Npy
+                      ? graphio::referencesNpy(ratios.references, prepared.original, nodes, weighted)
+                      : graphio::referencesText(ratios.references, prepared.original, labels);
+    } catch (const std::bad_alloc&) {
+        diagnostics::cantWrite(err, path, "not enough memory to hold its references' file");
+        return false;
+    }
+    os::Directory directory = os::openDirectory(into);
+    const os::ReplaceOutcome outcome = os::replaceFile(directory, job.stem + graphio::referencesSuffix(format), content);
+    os::closeDirectory(directory);
+    if (!outcome.strayTemporary.empty()) {
+        diagnostics::cantRemove(err, os::joinPath(into, outcome.strayTemporary), outcome.strayReason);
+    }
+    if (!outcome.written) {
+        diagnostics::cantWrite(err, path, outcome.reason);
+    }
+    return outcome.written;
+}
+
 namespace {
 
 std::string setAside(const GraphJob& job, const std::string& into, std::ostream& err,
@@ -161,7 +198,8 @@ std::string setAside(const GraphJob& job, const std::string& into, std::ostream&
 
 std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, std::ostream& err) {
     return setAside(job, into, err,
-                    {"_lambda.txt", "_gamma.txt", "_omega.txt", "_eglob.txt", "_eloc.txt", "_status.txt"},
+                    {"_lambda.txt", "_gamma.txt", "_omega.txt", "_eglob.txt", "_eloc.txt", "_status.txt", "_references.txt",
+                     "_references.npy"},
                     "its network is now refused");
 }
 

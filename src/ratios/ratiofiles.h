@@ -6,8 +6,10 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/network.h"
+#include "graphio/referencefiles.h"
 #include "ratios/graphfiles.h"
 
 namespace smallworld::ratios {
@@ -30,6 +32,15 @@ struct RatioFileSet {
 // every file concerned, when any failed.
 bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios,
                      const RatioFileSet& set, const std::string& status, std::ostream& err);
+
+// Writes the network's references (engine::Ratios::references) to
+// <net>_references.txt or .npy, replaced whole; nodes are the network's,
+// labels their names where its file gave them. False, after saying why on
+// err, when the file was not written (a .npy stack over 1 GiB is not
+// attempted: edge lists grow with the edges, not the nodes' square).
+bool writeReferencesFile(const GraphJob& job, const std::string& into, const engine::Prepared& prepared,
+                         const engine::Ratios& ratios, const std::vector<std::string>& labels,
+                         graphio::ReferenceFormat format, std::ostream& err);
 
 // A refused network's earlier ratio and status files, which would pass for
 // its numbers, renamed <name>.stale (.stale-2 and on where that is taken:

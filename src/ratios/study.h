@@ -8,6 +8,7 @@
 
 #include "engine/network.h"
 #include "graphio/graphfile.h"
+#include "graphio/referencefiles.h"
 #include "ratios/shard.h"
 #include "graphio/sweep.h"
 
@@ -21,6 +22,8 @@ struct StudySettings {
     graphio::Sweep sweep;  // the --density or --threshold values, when more than one may be
     std::optional<std::string> outputDir;  // the files go there, not beside the graphs
     bool noFiles = false;                  // the table only
+    // Each network's references written to <net>_references.txt or .npy.
+    std::optional<graphio::ReferenceFormat> referencesFile;
     std::optional<std::string> tablePath;
     std::optional<std::string> aucPath;
     Shard shard;  // the networks this run computes
