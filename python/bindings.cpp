@@ -174,7 +174,8 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     if (weights) {
         weightList.assign(weights->data(), weights->data() + weights->size());
     }
-    graphio::ArrayRead read = graphio::graphOfEdges(nodes, pairs, weightList, 0);
+    const bool directed = given.contains("directed") && given["directed"].cast<bool>();
+    graphio::ArrayRead read = graphio::graphOfEdges(nodes, pairs, weightList, 0, directed);
     if (!read.problem.empty()) {
         throw py::value_error(read.problem);
     }
@@ -195,6 +196,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.efficiency = given["efficiency"].cast<bool>();
     settings.keepReferences = given.contains("keep_references") && given["keep_references"].cast<bool>();
     settings.weighted = weighted;
+    settings.directed = directed;
     settings.length = named(engine::kLengthNames, "length", length);
     engine::Graph graph = std::move(read.graph);
     if (weighted) {
@@ -204,6 +206,13 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
         }
     } else {
         graph.weights.clear();
+    }
+    if (const char* setting = engine::notForDirected(settings)) {
+        const std::string name = setting;
+        const std::string spelled = name == "clustering"     ? "clustering='transitivity'"
+                                    : name == "lattice_rule" ? "lattice_rule='networkx'"
+                                                             : name + "=True";
+        throw py::value_error(spelled + " is for undirected graphs; directed=True analyses have none yet");
     }
     settings.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : jobs;
     engine::Prepared prepared = engine::prepareNetwork(std::move(graph), settings);
@@ -290,7 +299,8 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
 // cell in row order as the command line reads a matrix file: (nodes, edges,
 // ties at a density's cutoff).
 py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcecast> matrix, const std::string& rule,
-                      double value, bool absolute, const std::string& densityTies, bool weighted, bool spanningTree) {
+                      double value, bool absolute, const std::string& densityTies, bool weighted, bool spanningTree,
+                      bool directed, bool transpose) {
     if (matrix.ndim() != 2 || matrix.shape(0) != matrix.shape(1)) {
         throw py::value_error("not a square matrix");
     }
@@ -305,6 +315,8 @@ py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcec
     edgeRule.absolute = absolute;
     edgeRule.rowOrderTies = named(graphio::kDensityTiesNames, "density_ties", densityTies);
     edgeRule.spanningTree = spanningTree && edgeRule.kind == graphio::EdgeRule::Kind::Density;
+    edgeRule.directed = directed;
+    edgeRule.columnsAsSources = transpose;
     const auto n = static_cast<std::uint32_t>(matrix.shape(0));
     const auto cells = matrix.unchecked<2>();
     graphio::ArrayRead read = graphio::graphOfMatrix(
@@ -359,9 +371,10 @@ PYBIND11_MODULE(_smallworld, m) {
     m.doc() = "The smallworld engine: one network's small-world ratios.";
     m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("weights"), py::arg("settings"),
           py::arg("progress"));
-    m.def("density_edges", &graphio::edgesForDensity, py::arg("nodes"), py::arg("density"));
+    m.def("density_edges", &graphio::edgesForDensity, py::arg("nodes"), py::arg("density"), py::arg("directed"));
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
-          py::arg("density_ties"), py::arg("weighted"), py::arg("spanning_tree"));
+          py::arg("density_ties"), py::arg("weighted"), py::arg("spanning_tree"), py::arg("directed"),
+          py::arg("transpose"));
     py::dict ranges;
     const std::pair<const char*, engine::WholeRange> wholes[] = {
         {"references", engine::kReferencesRange},          {"swaps", engine::kSwapsRange},

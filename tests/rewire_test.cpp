@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/clustering.h"
+#include "engine/directed.h"
 #include "engine/graph.h"
 #include "engine/network.h"
 #include "engine/random.h"
@@ -222,4 +223,56 @@ TEST(Rewire, NetworkxLatticesSpendTheirRoundsAndOrderLess) {
     }
     EXPECT_GT(networkxClustering, clustering(shuffled, ClusteringKind::AverageLocal) + 0.1);
     EXPECT_LT(networkxClustering, bctClustering - 0.1) << networkxClustering << " " << bctClustering;
+}
+
+// A directed ring with a few chords, where most swaps of two arcs would
+// split it into cycles: every reference and lattice keeps each node's in-
+// and out-degree, no loop or repeated arc, its rows agree with its arcs,
+// and it stays strongly connected, having made its swaps.
+TEST(Rewire, DirectedReferencesKeepInAndOutDegreesAndStrongConnection) {
+    const std::uint32_t n = 30;
+    std::vector<Edge> arcs;
+    for (std::uint32_t u = 0; u < n; ++u) {
+        arcs.emplace_back(u, (u + 1) % n);
+    }
+    for (const auto& [u, v] : {Edge{0, 15}, Edge{15, 0}, Edge{7, 22}, Edge{22, 3}, Edge{10, 20}, Edge{25, 5}}) {
+        arcs.emplace_back(u, v);
+    }
+    const Graph network = makeDigraph(n, arcs);
+    const auto inAndOut = [&](const Graph& g) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> degree(g.nodes);
+        for (const auto& [u, v] : g.edges) {
+            ++degree[u].second;
+            ++degree[v].first;
+        }
+        return degree;
+    };
+    EXPECT_EQ(findComponents(network).sizes.size(), 1u);
+    std::vector<std::uint32_t> position(n);
+    for (std::uint32_t u = 0; u < n; ++u) {
+        position[u] = u;
+    }
+    for (std::uint64_t reference = 0; reference < 20; ++reference) {
+        Graph g = network;
+        RandomStream random = referenceStream(5, "directed", reference);
+        const std::uint64_t wanted = 5 * g.edges.size();
+        const RewireCount count = reference % 2 == 0 ? rewire(g, wanted, kTrialsPerSwap * wanted, random)
+                                                     : latticise(g, wanted, kTrialsPerSwap * wanted, position, random);
+        EXPECT_EQ(count.swaps, wanted);
+        EXPECT_EQ(inAndOut(g), inAndOut(network));
+        EXPECT_EQ(findComponents(g).sizes.size(), 1u) << reference;
+        const Graph rebuilt = makeDigraph(n, g.edges);
+        EXPECT_EQ(rebuilt.rows, g.rows);
+        EXPECT_EQ(rebuilt.inRows, g.inRows);
+        std::set<Edge> distinct(g.edges.begin(), g.edges.end());
+        EXPECT_EQ(distinct.size(), g.edges.size());
+        EXPECT_TRUE(std::none_of(g.edges.begin(), g.edges.end(), [](const Edge& e) { return e.first == e.second; }));
+    }
+    // Two cycles joined one way only: two strongly connected components,
+    // numbered by their lowest node; an arc's reverse is another graph.
+    const Graph oneWay = makeDigraph(6, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 5}, {5, 3}});
+    const Components parts = findComponents(oneWay);
+    EXPECT_EQ(parts.sizes, (std::vector<std::uint32_t>{3, 3}));
+    EXPECT_EQ(parts.of, (std::vector<std::uint32_t>{0, 0, 0, 1, 1, 1}));
+    EXPECT_NE(hashGraph(makeDigraph(3, {{0, 1}, {1, 2}, {2, 0}})), hashGraph(makeGraph(3, {{0, 1}, {1, 2}, {0, 2}})));
 }

@@ -701,3 +701,82 @@ def test_references_are_the_ones_measured_and_the_programs():
     assert list(listed) == [key for key, _ in ours]
     for key, g in ours:
         assert sorted(map(sorted, listed[key].edges())) == sorted(map(sorted, g.edges())), key
+
+
+def strongly_connected_digraph(n, p, seed):
+    """A directed G(n, p) cut to its largest strongly connected component
+    (synthetic: no directed network ships with Debian's Python packages)."""
+    G = nx.gnp_random_graph(n, p, seed=seed, directed=True)
+    return nx.DiGraph(G.subgraph(max(nx.strongly_connected_components(G), key=len)))
+
+
+def test_directed_graphs_against_networkx_and_igraph():
+    """Directed C (Fagiolo) and L are networkx's; references keep every
+    in- and out-degree and strong connectivity, and their mean C is that of
+    igraph's degree-keeping rewiring within sampling error (almost every
+    such graph of this density is strongly connected); a matrix's rows are
+    sources, transpose=True its columns; the program's row is the module's."""
+    for G in (strongly_connected_digraph(40, 0.12, 2), strongly_connected_digraph(90, 0.05, 5),
+              nx.DiGraph(nx.cycle_graph(12, create_using=nx.DiGraph)).copy()):
+        if G.number_of_nodes() == 12:
+            G.add_edges_from([(0, 5), (5, 0), (3, 9), (7, 2)])
+        r = smallworld.ratios(G, directed=True, references=2, swaps=1)
+        assert math.isclose(r.clustering, nx.average_clustering(G), rel_tol=1e-12)
+        assert math.isclose(r.path_length, nx.average_shortest_path_length(G), rel_tol=1e-12)
+        assert r.directed == "yes" and math.isclose(r.density, nx.density(G), rel_tol=1e-15)
+
+    # A clustered one, whose references must lose its clustering: a small
+    # world's edges as arcs, half of them both ways.
+    rng = np.random.default_rng(3)
+    G = nx.DiGraph()
+    for u, v in nx.watts_strogatz_graph(40, 6, 0.1, seed=3).edges():
+        G.add_edges_from([(u, v), (v, u)] if rng.random() < 0.5 else [(u, v)])
+    G = nx.DiGraph(G.subgraph(max(nx.strongly_connected_components(G), key=len)))
+    made = smallworld.references(G, directed=True, references=100, lattice_references=4, seed=9)
+    A = nx.to_numpy_array(G)
+    for matrix in (*made.random, *made.lattice):
+        assert (matrix.sum(axis=1) == A.sum(axis=1)).all() and (matrix.sum(axis=0) == A.sum(axis=0)).all()
+        assert nx.is_strongly_connected(nx.from_numpy_array(matrix, create_using=nx.DiGraph))
+    assert made.ratios.clustering_latt_mean > made.ratios.clustering_rand_mean
+    import igraph
+    theirs = []
+    for k in range(100):
+        R = igraph.Graph.Adjacency((A > 0).tolist(), mode="directed")
+        igraph.set_random_number_generator(__import__("random").Random(k))
+        R.rewire(n=10 * G.number_of_edges() * 4)
+        theirs.append(nx.average_clustering(nx.DiGraph(R.get_edgelist())))
+    ours = [nx.average_clustering(nx.from_numpy_array(m, create_using=nx.DiGraph)) for m in made.random]
+    se = math.sqrt(np.var(ours, ddof=1) / len(ours) + np.var(theirs, ddof=1) / len(theirs))
+    assert abs(np.mean(ours) - np.mean(theirs)) < 4 * se, (np.mean(ours), np.mean(theirs), se)
+
+    settings = dict(directed=True, references=6, lattice_references=2, seed=4)
+    assert same(smallworld.ratios(A.T, **settings).as_dict(),
+                smallworld.ratios(A, transpose=True, **settings).as_dict())
+    assert same(smallworld.ratios(A, **settings).as_dict(), smallworld.ratios(G, **settings).as_dict())
+    with tempfile.TemporaryDirectory() as data:
+        np.savetxt(os.path.join(data, "d_matrix.txt"), A, fmt="%g")
+        with open(os.path.join(data, "e_arcs.txt"), "w") as f:
+            f.write("".join(f"{u} {v}\n" for u, v in G.edges()))
+        table = os.path.join(data, "t.tsv")
+        subprocess.run([RATIOS, "--directed", "--suffix", "_matrix.txt", "--references", "6", "--lattice-references",
+                        "2", "--seed", "4", "--table", table, data], check=True, capture_output=True)
+        row = read_table(table)["d"]
+        subprocess.run([RATIOS, "--directed", "--format", "edges", "--suffix", "_arcs.txt", "--references", "6",
+                        "--lattice-references", "2", "--seed", "4", "--table", table, data], check=True,
+                       capture_output=True)
+        edges_row = read_table(table)["e"]
+    ours = smallworld.ratios(A, **settings).as_dict()
+    for column in ("clustering", "path_length", "gamma", "lambda", "sigma", "omega", "swi", "density"):
+        assert float(row[column]) == ours[column], column
+    assert row["directed"] == "yes" and row["status"] == "ok"
+    listed = nx.DiGraph()
+    listed.add_edges_from(G.edges())  # nodes in the order they first come, as the program numbers them
+    assert float(edges_row["sigma"]) == smallworld.ratios(listed, **settings).sigma
+
+    for keyword, spelled in (("efficiency", "efficiency=True"), ("swp", "swp=True"), ("weighted", "weighted=True")):
+        with pytest.raises(ValueError, match=f"{spelled} is for undirected graphs"):
+            smallworld.ratios(G, directed=True, **{keyword: True})
+    with pytest.raises(ValueError, match="directed=True analyses its arcs"):
+        smallworld.ratios(G)
+    with pytest.raises(ValueError, match="not strongly connected: 2 strongly connected components"):
+        smallworld.ratios(nx.DiGraph([(0, 1), (1, 2), (2, 0), (2, 3), (3, 4), (4, 5), (5, 3)]), directed=True)

@@ -101,28 +101,31 @@ def _sweep_values(given, density):
     return [float(text)]
 
 
-def _edge_list(nodes, listed, kind, value, absolute, density_ties, weighted, spanning_tree):
+def _edge_list(nodes, listed, kind, value, absolute, density_ties, weighted, spanning_tree, directed=False):
     """A graph given by its edges (u, v, weight), read as the program reads
     an edge list: a self-loop left out, a repeated edge (a multigraph's)
     counted once with its first weight; as a matrix of those weights where
-    a density or threshold decides the edges."""
+    a density or threshold decides the edges. directed: arcs u -> v."""
     listed = [(u, v, w) for u, v, w in listed if u != v]
     if kind != "nonzero":
         matrix = _np.zeros((nodes, nodes))
         seen = set()
         for u, v, w in listed:
-            pair = (min(u, v), max(u, v))
+            pair = (u, v) if directed else (min(u, v), max(u, v))
             if pair not in seen:
                 seen.add(pair)
-                matrix[u, v] = matrix[v, u] = w
-        return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties, weighted, spanning_tree)
+                matrix[u, v] = w
+                if not directed:
+                    matrix[v, u] = w
+        return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties, weighted, spanning_tree,
+                                        directed, False)
     edges = _np.array([(u, v) for u, v, _ in listed], dtype=_np.uint32).reshape(-1, 2)
     weights = _np.array([w for _, _, w in listed], dtype=float)
     return nodes, edges, _np.abs(weights) if absolute else weights, 0
 
 
 def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_ties="column", weighted=False,
-                spanning_tree=False):
+                spanning_tree=False, directed=False, transpose=False):
     """(nodes, m x 2 edge array, the edges' weights, density ties) of a graph
     as users hold it.
 
@@ -139,23 +142,34 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
     threshold) or are measured (weighted=True), a matrix's two triangles must
     weigh each edge alike, within a few units in the last place (the upper
     triangle's weight is used), as the program asks.
+
+    directed=True reads arcs: a networkx DiGraph's or a directed igraph
+    Graph's, a matrix's cell (i, j) as the arc i -> j (j -> i with
+    transpose=True), an edge array's rows as (source, target); each arc
+    once, a density counting the n(n - 1) ordered pairs.
     """
     _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree)
+    _check_flag("directed", directed)
+    _check_flag("transpose", transpose)
+    if transpose and not directed:
+        raise ValueError("transpose=True is for directed matrices (directed=True)")
+    if spanning_tree and directed:
+        raise ValueError("spanning_tree=True is for undirected graphs; directed=True analyses have none yet")
     kind = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
     value = float(density if density is not None else threshold if threshold is not None else 0.0)
     module = type(graph).__module__.split(".")[0]
+    if module in ("networkx", "igraph") and graph.is_directed() != directed:
+        raise ValueError("a directed graph: directed=True analyses its arcs" if graph.is_directed() else
+                         "directed=True needs a directed graph (G.to_directed() makes each edge two arcs)")
     if module == "networkx":
-        if graph.is_directed():
-            raise ValueError("a directed graph: the measures are for undirected networks")
         index = {node: k for k, node in enumerate(graph.nodes)}
         listed = [(index[u], index[v], w) for u, v, w in graph.edges(data="weight", default=1.0)]
-        return _edge_list(len(index), listed, kind, value, absolute, density_ties, weighted, spanning_tree)
+        return _edge_list(len(index), listed, kind, value, absolute, density_ties, weighted, spanning_tree, directed)
     if module == "igraph":
-        if graph.is_directed():
-            raise ValueError("a directed graph: the measures are for undirected networks")
         weights = graph.es["weight"] if "weight" in graph.es.attributes() else [1.0] * graph.ecount()
         listed = [(u, v, w) for (u, v), w in zip(graph.get_edgelist(), weights)]
-        return _edge_list(graph.vcount(), listed, kind, value, absolute, density_ties, weighted, spanning_tree)
+        return _edge_list(graph.vcount(), listed, kind, value, absolute, density_ties, weighted, spanning_tree,
+                          directed)
     if module == "scipy":
         graph = graph.toarray()
     array = _np.asarray(graph)
@@ -172,7 +186,8 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
                          f"(edges.astype(int)), and a weight matrix is square")
     if array.ndim != 2 or array.shape[0] != array.shape[1]:
         raise ValueError(f"not a square matrix: {array.shape}")
-    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties, weighted, spanning_tree)
+    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties, weighted, spanning_tree,
+                                    directed, transpose)
 
 
 class Ratios:
@@ -216,7 +231,7 @@ def _progress_bar(total, enabled, unit="reference"):
 def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", lattice_references=0,
            lattice_swaps=5, lattice_order="random", largest_component=False, density=None, threshold=None,
            absolute=False, density_ties="column", spanning_tree=False, weighted=False, length="inverse", swp=False,
-           jobs=None, progress=False, lattice_rule="bct", efficiency=False):
+           jobs=None, progress=False, lattice_rule="bct", efficiency=False, directed=False, transpose=False):
     """One network's small-world ratios, as smallworld-ratios computes them.
 
     graph: a networkx or igraph Graph, a numpy or scipy matrix of weights, or
@@ -259,6 +274,13 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         network is then analysed whole (its references keep the degrees, not
         the components, as the Brain Connectivity Toolbox's randmio_und),
         its path length and the measures made of it NaN, status saying why.
+      directed (False), transpose (False): arcs (see graph_edges()):
+        Fagiolo's clustering (Fagiolo 2007; networkx's clustering of a
+        DiGraph), the mean directed distance of a strongly connected graph,
+        references that keep every in- and out-degree and strong
+        connectivity (the Brain Connectivity Toolbox's
+        randmio_dir_connected, latmio_dir_connected); not with weighted,
+        transitivity, efficiency, swp or lattice_rule="networkx".
       jobs (None: every core): threads; progress (False): a tqdm bar.
 
     Returns a Ratios: the table's columns as attributes and as_dict()
@@ -277,7 +299,7 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
 
 def _measure(graph, keep_references, *, references, swaps, seed, clustering, lattice_references, lattice_swaps,
              lattice_order, largest_component, density, threshold, absolute, density_ties, spanning_tree, weighted,
-             length, swp, jobs, progress, lattice_rule, efficiency):
+             length, swp, jobs, progress, lattice_rule, efficiency, directed, transpose):
     """ratios() of graph, its references kept where asked."""
     for name, value in (("references", references), ("swaps", swaps), ("lattice_references", lattice_references),
                         ("lattice_swaps", lattice_swaps)):
@@ -298,18 +320,20 @@ def _measure(graph, keep_references, *, references, swaps, seed, clustering, lat
     if weighted and efficiency:
         raise ValueError("efficiency=True is for binary graphs; weighted=True measures have no efficiency here yet")
     nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
-                                              density_ties=density_ties, weighted=weighted, spanning_tree=spanning_tree)
+                                              density_ties=density_ties, weighted=weighted, spanning_tree=spanning_tree,
+                                              directed=directed, transpose=transpose)
     if seed is None:
         seed = _fresh_seed()
     total = references + lattice_references
     bar, update = _progress_bar(total, progress)
     try:
         rule = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
-        reached = rule != "density" or len(edges) >= _smallworld.density_edges(nodes, float(density))
+        reached = rule != "density" or len(edges) >= _smallworld.density_edges(nodes, float(density), directed)
         values = _smallworld.compute(nodes, edges, weights if weighted else None, dict(
             length=length, references=references, swaps=swaps, seed=seed, clustering=clustering,
             lattice_references=lattice_references, lattice_swaps=lattice_swaps, lattice_order=lattice_order,
             lattice_rule=lattice_rule, largest_component=largest_component, swp=swp, efficiency=efficiency,
+            directed=directed,
             jobs=jobs or 0, edge_rule=rule, density_reached=reached, keep_references=keep_references),
             update)
     finally:
@@ -349,10 +373,11 @@ def references(graph, *, as_graphs=False, **settings):
     same seed (and the program's --write-references the same edges). Each
     reference is an n x n adjacency matrix of the graph's nodes, numbered as
     graph_edges() numbers them (nodes outside the largest component, with
-    largest_component=True, have no edges): 0/1, or the weights with
+    largest_component=True, have no edges; with directed=True, row i column
+    j the arc i -> j): 0/1, or the weights with
     weighted=True, as float64. as_graphs=True gives networkx Graphs instead,
     their nodes those of a networkx graph given (else 0 to n - 1), weights
-    in the "weight" attribute. Holds every reference at once: k * n * n * 8
+    in the "weight" attribute (DiGraphs with directed=True). Holds every reference at once: k * n * n * 8
     bytes as arrays.
 
     Returns a References: .random, .lattice and .ratios (a Ratios).
@@ -370,12 +395,13 @@ def references(graph, *, as_graphs=False, **settings):
     kept = values.pop("kept_references")
     n = values.pop("network_nodes")
     weighted = given["weighted"]
+    directed = given["directed"]
     if as_graphs:
         import networkx as nx
         names = list(graph.nodes) if type(graph).__module__.split(".")[0] == "networkx" else list(range(n))
 
         def made(edges, weights):
-            made_graph = nx.Graph()
+            made_graph = nx.DiGraph() if directed else nx.Graph()
             made_graph.add_nodes_from(names)
             if weights is None:
                 made_graph.add_edges_from((names[u], names[v]) for u, v in edges.tolist())
@@ -388,7 +414,8 @@ def references(graph, *, as_graphs=False, **settings):
             matrix = _np.zeros((n, n))
             cells = 1.0 if weights is None else weights
             matrix[edges[:, 0], edges[:, 1]] = cells
-            matrix[edges[:, 1], edges[:, 0]] = cells
+            if not directed:
+                matrix[edges[:, 1], edges[:, 0]] = cells
             return matrix
     randoms = [made(edges, weights if weighted else None) for lattice, edges, weights in kept if not lattice]
     lattices = [made(edges, weights if weighted else None) for lattice, edges, weights in kept if lattice]

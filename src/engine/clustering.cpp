@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/directed.h"
+
 namespace smallworld::engine {
 namespace {
 
@@ -66,6 +68,9 @@ double clusteringWith(const Graph& g, ClusteringKind kind, Links&& linksOf) {
 }  // namespace
 
 double clustering(const Graph& g, ClusteringKind kind) {
+    if (g.directed) {
+        return directedClustering(g);  // its one kind: the mean of Fagiolo's local clustering
+    }
     if (g.layout == Layout::Sparse) {
         return clusteringWith(g, kind, LinksInSparse{g});
     }

@@ -117,6 +117,8 @@ const Column kStudyColumns[] = {
      "E_loc / mean E_loc,rand"},
     {ColumnId::EfficiencyStatus, "efficiency_status", K::Verdict, N::Efficiency, false,
      "the efficiency ratios: ok, not finite, swap cap reached or density not reached; empty without them"},
+    {ColumnId::Directed, "directed", K::Setting, N::Nothing, false,
+     "yes where the graphs were read as directed (--directed): arcs, Fagiolo's clustering, directed distances"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 
@@ -195,6 +197,7 @@ std::string settingText(const ReferenceSettings& s, ColumnId id) {
     case ColumnId::LatticeRule: return nameOf(kLatticeRuleNames, s.latticeRule);
     case ColumnId::LargestComponent: return s.largestComponent ? "yes" : "no";
     case ColumnId::Efficiency: return s.efficiency ? "yes" : "no";
+    case ColumnId::Directed: return s.directed ? "yes" : "no";
     case ColumnId::Measures:
         return !s.weighted ? "binary" : s.length == LengthKind::Inverse ? "weighted inverse" : "weighted neglog";
     default: return {};
@@ -213,9 +216,9 @@ std::string verdictText(const Verdicts& v, ColumnId id) {
     }
 }
 
-double graphDensity(std::uint64_t nodes, std::uint64_t edges) {
+double graphDensity(std::uint64_t nodes, std::uint64_t edges, bool directed) {
     const auto n = static_cast<double>(nodes);
-    return 2.0 * static_cast<double>(edges) / (n * (n - 1.0));
+    return (directed ? 1.0 : 2.0) * static_cast<double>(edges) / (n * (n - 1.0));
 }
 
 std::vector<ResultCell> resultRow(const Graph& analysed, std::uint32_t givenNodes, const Ratios& ratios,
@@ -228,7 +231,8 @@ std::vector<ResultCell> resultRow(const Graph& analysed, std::uint32_t givenNode
         switch (entry.kind) {
         case ColumnKind::Graph: {
             const double edges = static_cast<double>(analysed.edges.size());
-            const double value = entry.id == ColumnId::Density        ? graphDensity(analysed.nodes, analysed.edges.size())
+            const double value = entry.id == ColumnId::Density        ? graphDensity(analysed.nodes, analysed.edges.size(),
+                                                                                     analysed.directed)
                                  : entry.id == ColumnId::DroppedNodes ? givenNodes - analysed.nodes
                                  : entry.id == ColumnId::Components   ? ratios.components
                                  : entry.id == ColumnId::Nodes        ? analysed.nodes

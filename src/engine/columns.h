@@ -29,6 +29,7 @@ enum class ColumnId {
     Shard, ShardRows, LargestComponent, Variable, Labels, Delimiter, LatticeRule,
     Efficiency, Components, EfficiencyGlobal, EfficiencyGlobalRandMean, EfficiencyGlobalRandSd, EfficiencyGlobalRatio,
     EfficiencyLocal, EfficiencyLocalRandMean, EfficiencyLocalRandSd, EfficiencyLocalRatio, EfficiencyStatus,
+    Directed,
 };
 
 // Where a column's value comes from.
@@ -76,8 +77,8 @@ std::string settingText(const ReferenceSettings& settings, ColumnId id);
 // A Verdict column's text.
 std::string verdictText(const Verdicts& verdicts, ColumnId id);
 
-// 2m / n(n - 1) of the graph analysed.
-double graphDensity(std::uint64_t nodes, std::uint64_t edges);
+// 2m / n(n - 1) of the graph analysed; m / n(n - 1) of a directed one.
+double graphDensity(std::uint64_t nodes, std::uint64_t edges, bool directed = false);
 
 // One network's result as a front end hands it to its users: each column of
 // the graph, its measures, the settings and the statuses (not the file's

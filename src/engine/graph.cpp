@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/directed.h"
+
 namespace smallworld::engine {
 
 void replaceNeighbour(Graph& g, std::uint32_t u, std::uint32_t from, std::uint32_t to) {
@@ -82,6 +84,9 @@ Graph makeGraph(std::uint32_t nodes, const std::vector<Edge>& edges, Layout layo
 }
 
 Components findComponents(const Graph& g) {
+    if (g.directed) {
+        return strongComponents(g);
+    }
     constexpr std::uint32_t kNone = ~std::uint32_t{0};
     Components found{std::vector<std::uint32_t>(g.nodes, kNone), {}};
     std::vector<std::uint32_t> queue;
@@ -129,14 +134,14 @@ Graph componentGraph(const Graph& g, const Components& components, std::uint32_t
     std::vector<double> weights;
     for (std::size_t k = 0; k < g.edges.size(); ++k) {
         const auto [u, v] = g.edges[k];
-        if (components.of[u] == component) {
+        if (components.of[u] == component && components.of[v] == component) {
             edges.emplace_back(index[u], index[v]);
             if (!g.weights.empty()) {
                 weights.push_back(g.weights[k]);
             }
         }
     }
-    Graph componentOnly = makeGraph(kept, edges);
+    Graph componentOnly = g.directed ? makeDigraph(kept, edges) : makeGraph(kept, edges);
     componentOnly.weights = std::move(weights);
     return componentOnly;
 }

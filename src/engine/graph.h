@@ -28,6 +28,10 @@ struct Graph {
     std::vector<std::uint32_t> neighbours;
     std::vector<Edge> edges;              // u < v, each edge once
     std::vector<double> weights;          // weighted analyses: edges[k]'s weight (a swap keeps it with its slot)
+    // Directed (engine/directed.h): bit sets only, rows holding each node's
+    // successors and inRows its predecessors; edges the arcs (source, target).
+    bool directed = false;
+    std::vector<std::uint64_t> inRows;
 };
 
 // The number of set bits. Without the POPCNT instruction (not in the
@@ -131,14 +135,16 @@ Graph makeGraph(std::uint32_t nodes, const std::vector<Edge>& edges);
 Graph makeGraph(std::uint32_t nodes, const std::vector<Edge>& edges, Layout layout);
 
 // The connected components' sizes and each node's component, numbered in
-// the order of their lowest node.
+// the order of their lowest node; of a directed graph, its strongly
+// connected components.
 struct Components {
     std::vector<std::uint32_t> of;     // node -> component
     std::vector<std::uint32_t> sizes;  // component -> nodes
 };
 Components findComponents(const Graph& g);
 
-// The subgraph of the nodes of one component, in their order.
+// The subgraph of the nodes of one component, in their order (its arcs,
+// of a directed graph).
 Graph componentGraph(const Graph& g, const Components& components, std::uint32_t component);
 
 }  // namespace smallworld::engine

@@ -56,6 +56,18 @@ KeptReference keptReference(const Graph& reference, bool lattice) {
 
 }  // namespace
 
+const char* notForDirected(const ReferenceSettings& s) {
+    if (!s.directed) {
+        return nullptr;
+    }
+    return s.weighted                                 ? "weighted"
+           : s.clustering == ClusteringKind::Transitivity ? "clustering"
+           : s.efficiency                              ? "efficiency"
+           : s.propensity                              ? "swp"
+           : s.latticeRule == LatticeRule::Networkx    ? "lattice_rule"
+                                                       : nullptr;
+}
+
 Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
     Prepared prepared;
     const Components components = findComponents(network);
@@ -64,7 +76,10 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
     } else if (components.sizes.size() > 1) {
         if (!settings.largestComponent) {
             prepared.refusal = Refusal::Disconnected;
-            prepared.reason = "disconnected: " + std::to_string(components.sizes.size()) + " components";
+            prepared.reason = network.directed ? "not strongly connected: " + std::to_string(components.sizes.size()) +
+                                                     " strongly connected components"
+                                               : "disconnected: " + std::to_string(components.sizes.size()) +
+                                                     " components";
             return prepared;
         }
         // The largest; of equal ones, the one with the lowest node.
@@ -86,7 +101,7 @@ Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
     }
     if (!anySwapPossible(network)) {
         const std::uint64_t n = network.nodes;
-        const bool complete = network.edges.size() == n * (n - 1) / 2;
+        const bool complete = network.edges.size() == n * (n - 1) / (network.directed ? 1 : 2);
         prepared.refusal = complete ? Refusal::Complete : Refusal::NoOtherGraph;
         prepared.reason = complete ? "complete: every pair of nodes is an edge, so no swap can make a random reference"
                                    : "no random reference: the degrees allow no other graph (a star, or a threshold "
@@ -132,7 +147,8 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     const std::uint64_t identity = hashGraph(g);
     // No more copies at once than cores can work on, and no more than the
     // budget holds: more threads only add memory.
-    const std::size_t graphBytes = g.rows.size() * sizeof(std::uint64_t) + g.offsets.size() * sizeof(std::size_t) +
+    const std::size_t graphBytes = (g.rows.size() + g.inRows.size()) * sizeof(std::uint64_t) +
+                                   g.offsets.size() * sizeof(std::size_t) +
                                    g.neighbours.size() * sizeof(std::uint32_t) + g.edges.size() * sizeof(Edge) +
                                    g.weights.size() * sizeof(double) + 1;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

@@ -66,6 +66,10 @@ struct ReferenceSettings {
     // (no swap is refused for cutting the graph), and measures that need a
     // path length are left undefined.
     bool efficiency = false;
+    // Directed graphs (engine/directed.h), the graphs' arcs read as such:
+    // Fagiolo's clustering, directed distances, references that keep every
+    // in- and out-degree and strong connectivity.
+    bool directed = false;
     // Keep each reference's edges in Ratios::references, for users who
     // measure their own normalised quantities on the same nulls.
     bool keepReferences = false;
@@ -75,6 +79,13 @@ struct ReferenceSettings {
     void (*onHelperStart)() = nullptr;  // called first on each helper thread
     const std::atomic<bool>* stop = nullptr;  // when set, computeRatios ends early and throws Stopped
 };
+
+// The setting a directed analysis does not offer, by the keyword that
+// names it in the module, R and Octave (the program's option is it with
+// "--" and '-' for '_'): "weighted", "clustering" (transitivity),
+// "efficiency", "swp", "lattice_rule" (networkx's); nullptr when there is
+// none or the analysis is not directed.
+const char* notForDirected(const ReferenceSettings& settings);
 
 // Thrown by computeRatios when its settings' stop was set.
 struct Stopped : std::exception {

@@ -11,12 +11,15 @@ struct NeighbourLists {
     std::vector<std::uint32_t> neighbours;
 };
 
-NeighbourLists listsOf(const Graph& g) {
+// Of a directed graph, each node's successors, or with predecessors its
+// predecessors.
+NeighbourLists listsOf(const Graph& g, bool predecessors = false) {
     NeighbourLists lists{std::vector<std::size_t>(static_cast<std::size_t>(g.nodes) + 1),
-                         std::vector<std::uint32_t>(2 * g.edges.size())};
+                         std::vector<std::uint32_t>((g.directed ? 1 : 2) * g.edges.size())};
+    const std::vector<std::uint64_t>& rows = predecessors ? g.inRows : g.rows;
     std::size_t filled = 0;
     for (std::uint32_t u = 0; u < g.nodes; ++u) {
-        const std::uint64_t* adjacent = row(g, u);
+        const std::uint64_t* adjacent = rows.data() + static_cast<std::size_t>(u) * g.words;
         for (std::size_t w = 0; w < g.words; ++w) {
             for (std::uint64_t bits = adjacent[w]; bits != 0; bits &= bits - 1) {
                 lists.neighbours[filled++] =
@@ -41,9 +44,15 @@ NeighbourLists listsOf(const Graph& g) {
 constexpr std::size_t kBatchWords = 2;
 
 // counts[d] gains the ordered pairs at distance d; pairs in different
-// components are never reached and counted nowhere.
-void countDistances(std::uint32_t nodes, const std::size_t* offsets, const std::uint32_t* neighbours,
+// components are never reached and counted nowhere. A level is pushed to
+// each node's successors and pulled from its predecessors: the same lists
+// for an undirected graph.
+void countDistances(std::uint32_t nodes, const NeighbourLists& successors, const NeighbourLists& predecessors,
                     const std::atomic<bool>* stop, std::vector<std::uint64_t>& counts) {
+    const std::size_t* offsets = successors.offsets.data();
+    const std::uint32_t* neighbours = successors.neighbours.data();
+    const std::size_t* inOffsets = predecessors.offsets.data();
+    const std::uint32_t* inNeighbours = predecessors.neighbours.data();
     constexpr std::size_t W = kBatchWords;
     const std::size_t cells = static_cast<std::size_t>(nodes) * W;
     std::vector<std::uint64_t> reached(cells);
@@ -76,7 +85,7 @@ void countDistances(std::uint32_t nodes, const std::size_t* offsets, const std::
             frontierNodes[s] = static_cast<std::uint32_t>(first + s);
             frontierVolume += offsets[first + s + 1] - offsets[first + s];
         }
-        std::size_t activeVolume = offsets[nodes];
+        std::size_t activeVolume = inOffsets[nodes];
         for (std::uint64_t distance = 1;; ++distance) {
             const bool push = frontierVolume < activeVolume;  // the cheaper way
             if (push) {
@@ -102,8 +111,8 @@ void countDistances(std::uint32_t nodes, const std::size_t* offsets, const std::
                 }
                 if (!push) {
                     std::fill(out, out + W, 0);
-                    for (std::size_t k = offsets[v]; k < offsets[v + 1]; ++k) {
-                        const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(neighbours[k]) * W;
+                    for (std::size_t k = inOffsets[v]; k < inOffsets[v + 1]; ++k) {
+                        const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(inNeighbours[k]) * W;
                         for (std::size_t w = 0; w < W; ++w) {
                             out[w] |= in[w];
                         }
@@ -119,14 +128,13 @@ void countDistances(std::uint32_t nodes, const std::size_t* offsets, const std::
                     full = full && have[w] == all[w];
                     any = any || out[w] != 0;
                 }
-                const std::size_t volume = offsets[v + 1] - offsets[v];  // v's degree
                 if (any) {
                     frontierNodes.push_back(v);
-                    frontierVolume += volume;
+                    frontierVolume += offsets[v + 1] - offsets[v];  // v's (out-)degree
                 }
                 if (full) {
                     done[v] = 1;
-                    activeVolume -= volume;
+                    activeVolume -= inOffsets[v + 1] - inOffsets[v];
                 }
             }
             if (found == 0) {
@@ -192,7 +200,11 @@ NeighbourLists inSearchOrder(const Graph& g) {
 std::vector<std::uint64_t> distanceCounts(const Graph& g, const std::atomic<bool>* stop) {
     std::vector<std::uint64_t> counts(1, 0);
     const NeighbourLists lists = g.layout == Layout::Sparse ? inSearchOrder(g) : listsOf(g);
-    countDistances(g.nodes, lists.offsets.data(), lists.neighbours.data(), stop, counts);
+    if (g.directed) {
+        countDistances(g.nodes, lists, listsOf(g, true), stop, counts);
+    } else {
+        countDistances(g.nodes, lists, lists, stop, counts);
+    }
     return counts;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/directed.h"
+
 namespace smallworld::engine {
 namespace {
 
@@ -456,6 +458,9 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
 
 RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
                    const std::atomic<bool>* stop, bool keepConnected) {
+    if (g.directed) {
+        return rewireDirected(g, swaps, maxTrials, random, stop, nullptr);
+    }
     const auto any = [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return true; };
     return swapEdges(g, swaps, maxTrials, random, stop, any, keepConnected);
 }
@@ -468,6 +473,12 @@ RewireCount latticise(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,
         const std::uint32_t gap = position[u] > position[v] ? position[u] - position[v] : position[v] - position[u];
         return std::min(gap, n - gap);
     };
+    if (g.directed) {
+        return rewireDirected(g, swaps, maxTrials, random, stop,
+                              [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+                                  return ring(a, b) + ring(c, d) >= ring(a, d) + ring(c, b);
+                              });
+    }
     return swapEdges(g, swaps, maxTrials, random, stop, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         return ring(a, b) + ring(c, d) >= ring(a, d) + ring(c, b);
     });
@@ -546,10 +557,19 @@ std::uint64_t hashGraph(const Graph& g) {
         x ^= (static_cast<std::uint64_t>(u) << 32 | v);
         hash = (hash ^ splitMix64(x)) * 0x100000001B3ULL;
     }
+    if (g.directed) {  // arcs, not the edges of the same pairs (an undirected graph's hash is as it was)
+        x ^= 0xD1EC7EDULL;
+        hash = (hash ^ splitMix64(x)) * 0x100000001B3ULL;
+    }
     return hash;
 }
 
 bool anySwapPossible(const Graph& g) {
+    if (g.directed) {
+        // No degree test is known here: a digraph that admits no swap meets
+        // the trials' cap and says so.
+        return g.edges.size() < static_cast<std::size_t>(g.nodes) * (g.nodes - 1);
+    }
     std::vector<std::size_t> degrees(g.nodes);
     for (std::uint32_t u = 0; u < g.nodes; ++u) {
         degrees[u] = degree(g, u);

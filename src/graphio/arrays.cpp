@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/directed.h"
 #include "graphio/matrixbuilder.h"
 
 namespace smallworld::graphio {
@@ -44,8 +45,12 @@ ArrayRead graphOfMatrix(std::uint32_t n, const std::function<double(std::uint32_
 }
 
 ArrayRead graphOfEdges(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const std::vector<double>& weights,
-                       std::uint32_t firstIndex) {
+                       std::uint32_t firstIndex, bool directed) {
     ArrayRead out;
+    if (directed && nodes > engine::kMostDirectedNodes) {
+        out.problem = directedTooLarge(nodes);
+        return out;
+    }
     std::vector<std::pair<engine::Edge, double>> list;
     list.reserve(edges.size());
     for (std::size_t k = 0; k < edges.size(); ++k) {
@@ -62,7 +67,8 @@ ArrayRead graphOfEdges(std::uint32_t nodes, const std::vector<engine::Edge>& edg
             out.problem = named + " is a self-loop: the measures are for simple graphs";
             return out;
         }
-        list.emplace_back(engine::Edge{std::min(u, v), std::max(u, v)}, weights.empty() ? 1.0 : weights[k]);
+        list.emplace_back(directed ? engine::Edge{u, v} : engine::Edge{std::min(u, v), std::max(u, v)},
+                          weights.empty() ? 1.0 : weights[k]);
     }
     // As the program holds a graph: its edges in order, each once with its
     // first weight.
@@ -75,7 +81,7 @@ ArrayRead graphOfEdges(std::uint32_t nodes, const std::vector<engine::Edge>& edg
         kept[k] = list[k].first;
         keptWeights[k] = list[k].second;
     }
-    out.graph = engine::makeGraph(nodes, kept);
+    out.graph = directed ? engine::makeDigraph(nodes, kept) : engine::makeGraph(nodes, kept);
     out.graph.weights = std::move(keptWeights);
     return out;
 }

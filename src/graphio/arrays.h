@@ -27,10 +27,10 @@ ArrayRead graphOfMatrix(std::uint32_t n, const std::function<double(std::uint32_
                         const EdgeRule& rule, bool weighted, std::uint32_t firstIndex);
 
 // The graph of edges between nodes 0 .. nodes - 1, each once with its first
-// weight (weights empty: every weight 1). A self-loop or a node beyond the
-// count is refused: the caller may have left them out already, and the
-// graph must never hold one.
+// weight (weights empty: every weight 1); with directed, arcs (source,
+// target). A self-loop or a node beyond the count is refused: the caller may
+// have left them out already, and the graph must never hold one.
 ArrayRead graphOfEdges(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const std::vector<double>& weights,
-                       std::uint32_t firstIndex);
+                       std::uint32_t firstIndex, bool directed = false);
 
 }  // namespace smallworld::graphio

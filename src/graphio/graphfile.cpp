@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/directed.h"
 #include "graphio/matfile.h"
 #include "graphio/matrixbuilder.h"
 #include "graphio/npyfile.h"
@@ -304,7 +305,9 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
                 const std::uint32_t u = nodeOf(fields[skip]);
                 const std::uint32_t v = nodeOf(fields[skip + 1]);
                 if (u != v) {  // a self-loop is left out
-                    listed.emplace_back(engine::Edge{std::min(u, v), std::max(u, v)}, weight);
+                    listed.emplace_back(settings.rule.directed ? engine::Edge{u, v}
+                                                               : engine::Edge{std::min(u, v), std::max(u, v)},
+                                        weight);
                 }
                 return true;
             },
@@ -346,6 +349,9 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
         }
     }
     const auto nodes = static_cast<std::uint32_t>(index.size());
+    if (settings.rule.directed && nodes > engine::kMostDirectedNodes) {
+        return refused(directedTooLarge(nodes));
+    }
     std::vector<std::string> labels(nodes);
     for (auto& [label, id] : index) {
         labels[id] = label;
@@ -378,7 +384,7 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
         edges = strongestEdges(edges, weights, nodes, settings.rule, read.densityTies);
     }
     read.ok = true;
-    read.graph = engine::makeGraph(nodes, edges);
+    read.graph = graphOfRule(nodes, edges, settings.rule);
     return read;
 }
 

@@ -48,6 +48,13 @@ struct EdgeRule {
     // keep at value (the sweep's most permissive) with its ruled weight, and
     // makes no graph; graphAtValue then makes each value's.
     bool candidatesOnly = false;
+    // Directed: every cell off the diagonal is an arc of its own, row to
+    // column (column to row with columnsAsSources), an edge list's lines
+    // source to target; a density counts the n(n-1) ordered pairs, ties
+    // going to the arc first in column order (target, then source) or row
+    // order (source, then target).
+    bool directed = false;
+    bool columnsAsSources = false;
 };
 
 // The rule as the study table's edge_rule column spells it: "nonzero",

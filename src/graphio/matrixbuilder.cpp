@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/numformat.h"
+#include "engine/directed.h"
 
 namespace smallworld::graphio {
 namespace {
@@ -79,6 +80,15 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
         return "a NaN weight";
     }
     const bool edge = isEdgeWeight(weight, builder.rule);
+    if (builder.rule.directed) {  // each cell an arc of its own, in row order
+        if (edge) {
+            builder.upper.push_back(builder.rule.columnsAsSources ? engine::Edge{j, i} : engine::Edge{i, j});
+            if (weightsDecide(builder.rule)) {
+                builder.upperWeight.push_back(ruledWeight(weight, builder.rule));
+            }
+        }
+        return {};
+    }
     if (j > i) {
         if (edge) {
             builder.upper.emplace_back(i, j);
@@ -133,9 +143,18 @@ std::vector<engine::Edge> strongestEdges(const std::vector<engine::Edge>& candid
     return kept;
 }
 
-std::uint64_t edgesForDensity(std::uint32_t nodes, double density) {
-    const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / 2.0;
+std::uint64_t edgesForDensity(std::uint32_t nodes, double density, bool directed) {
+    const double pairs = static_cast<double>(nodes) * (static_cast<double>(nodes) - 1.0) / (directed ? 1.0 : 2.0);
     return static_cast<std::uint64_t>(std::floor(density * pairs + 0.5));
+}
+
+std::string directedTooLarge(std::uint32_t nodes) {
+    return "a directed graph of " + std::to_string(nodes) + " nodes: at most " +
+           std::to_string(engine::kMostDirectedNodes) + " (its arcs are held as two n x n bit sets)";
+}
+
+engine::Graph graphOfRule(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const EdgeRule& rule) {
+    return rule.directed ? engine::makeDigraph(nodes, edges) : engine::makeGraph(nodes, edges);
 }
 
 std::string densityProblem(const EdgeRule& rule, std::uint32_t nodes, double density) {
@@ -203,7 +222,7 @@ std::vector<std::uint32_t> treeThenStrongest(const std::vector<engine::Edge>& ca
 std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates, const std::vector<double>& weights,
                                      std::uint32_t nodes, const EdgeRule& rule, std::size_t& ties) {
     const auto wanted = static_cast<std::size_t>(
-        std::min<std::uint64_t>(candidates.size(), edgesForDensity(nodes, rule.value)));
+        std::min<std::uint64_t>(candidates.size(), edgesForDensity(nodes, rule.value, rule.directed)));
     std::vector<std::uint32_t> order(candidates.size());
     std::iota(order.begin(), order.end(), 0u);
     // Stronger first; of equal weights, the first in column order (the
@@ -254,7 +273,7 @@ void finishMatrix(MatrixBuilder& builder, GraphRead& read) {
         builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule, read.densityTies);
         builder.upperWeight = {};
     }
-    read.graph = engine::makeGraph(builder.nodes, builder.upper);
+    read.graph = graphOfRule(builder.nodes, builder.upper, builder.rule);
     builder.upper = {};
 }
 
@@ -278,7 +297,7 @@ engine::Graph graphAtValue(const GraphRead& read, const EdgeRule& rule, double v
         edges[k] = read.candidates[chosen[k]];
         weights[k] = read.weights[chosen[k]];
     }
-    engine::Graph graph = engine::makeGraph(read.nodes, edges);
+    engine::Graph graph = graphOfRule(read.nodes, edges, rule);
     graph.weights = std::move(weights);
     return graph;
 }

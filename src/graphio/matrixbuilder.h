@@ -55,9 +55,17 @@ std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, do
 void finishMatrix(MatrixBuilder& builder, GraphRead& read);
 
 // The edges a density asks of a graph of nodes: round(density * n(n-1)/2),
-// half rounded up. A graph with fewer positive weights keeps them all and
-// does not reach the density.
-std::uint64_t edgesForDensity(std::uint32_t nodes, double density);
+// half rounded up (of a directed graph's arcs, round(density * n(n-1))). A
+// graph with fewer positive weights keeps them all and does not reach the
+// density.
+std::uint64_t edgesForDensity(std::uint32_t nodes, double density, bool directed = false);
+
+// Why a directed graph of nodes is too large to hold: "a directed graph of
+// 40000 nodes: at most 32768 ...".
+std::string directedTooLarge(std::uint32_t nodes);
+
+// The graph of a rule's edges: undirected, or directed by the rule.
+engine::Graph graphOfRule(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const EdgeRule& rule);
 
 // Why a density keeps too few edges for its rule, or "": with a spanning
 // tree, a density must keep at least the tree's n - 1 edges.

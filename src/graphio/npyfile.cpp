@@ -239,7 +239,11 @@ GraphRead readNpyMatrix(const ReadPieces& pieces, const EdgeRule& rule, std::uin
                         return false;
                     }
                 }
-                builder = startMatrix(nodes(), rule);
+                // A Fortran-order matrix comes as its transpose's rows: its
+                // arcs run from the columns.
+                EdgeRule ruled = rule;
+                ruled.columnsAsSources = rule.columnsAsSources != (rule.directed && header.fortranOrder);
+                builder = startMatrix(nodes(), ruled);
                 skip = slice * header.nodes * header.nodes * header.itemSize;
                 return takeElements(std::string_view(start).substr(header.dataOffset));
             }

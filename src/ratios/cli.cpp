@@ -54,6 +54,18 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
     if (given.count("--labels") > 0 && command.study.read.format == graphio::GraphFormat::EdgeList) {
         return usageError(err, "option '--labels' is for matrices; an edge list's header is --header");
     }
+    if (const char* setting = engine::notForDirected(command.study.engine)) {
+        std::string option = setting;
+        std::replace(option.begin(), option.end(), '_', '-');
+        return usageError(err, "option '--" + option + "' is for undirected graphs; --directed analyses have none yet");
+    }
+    if (command.study.read.rule.directed && command.study.read.rule.spanningTree) {
+        return usageError(err, "option '--spanning-tree' is for undirected graphs; --directed analyses have none yet");
+    }
+    if (given.count("--transpose") > 0 &&
+        (!command.study.engine.directed || command.study.read.format != graphio::GraphFormat::Matrix)) {
+        return usageError(err, "option '--transpose' is for directed matrices (--directed, --format matrix)");
+    }
     if (command.study.engine.weighted) {
         if (command.study.engine.clustering == engine::ClusteringKind::Transitivity) {
             return usageError(err, "option '--clustering transitivity' is for binary graphs; --weighted measures Onnela's "

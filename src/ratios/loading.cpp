@@ -119,10 +119,10 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
         loaded.densityTies = read.densityTies;
         if (study.read.rule.kind == graphio::EdgeRule::Kind::Density) {
             const double asked = sweep ? job.value : study.read.rule.value;
-            loaded.densityReached = read.graph.edges.size() >= graphio::edgesForDensity(nodes, asked);
+            loaded.densityReached = read.graph.edges.size() >= graphio::edgesForDensity(nodes, asked, study.read.rule.directed);
             if (!loaded.densityReached && analysed) {
                 err << diagnostics::program() << ": " << diagnostics::shown(path) << ": its positive weights give "
-                    << read.graph.edges.size() << " of the " << graphio::edgesForDensity(nodes, asked)
+                    << read.graph.edges.size() << " of the " << graphio::edgesForDensity(nodes, asked, study.read.rule.directed)
                     << " edges the density asks; analysed as it is, marked density not reached" << std::endl;
             }
         }

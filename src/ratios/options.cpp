@@ -130,6 +130,22 @@ std::vector<Option> makeOptions() {
              c.study.engine.clustering = engine::kClusteringNames[v.choice].value;
              return std::string();
          }},
+        {"--directed", "", "", K::Flag, kNoRange, {},
+         "read arcs: a matrix's rows are sources (row i, column j\n"
+         "an arc i -> j), an edge list's lines source, target;\n"
+         "Fagiolo's clustering, directed paths, references that\n"
+         "keep in- and out-degrees and strong connectivity",
+         [](RatiosCommand& c, const OptionValue&) {
+             c.study.engine.directed = true;
+             c.study.read.rule.directed = true;
+             return std::string();
+         }},
+        {"--transpose", "", "", K::Flag, kNoRange, {},
+         "with --directed: a matrix's columns are the sources",
+         [](RatiosCommand& c, const OptionValue&) {
+             c.study.read.rule.columnsAsSources = true;
+             return std::string();
+         }},
         {"--weighted", "", "", K::Flag, kNoRange, {},
          "weighted C (Onnela's) and L (shortest paths of lengths\n"
          "1/w), references carrying each edge's weight",

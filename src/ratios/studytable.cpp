@@ -46,7 +46,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
                 break;
             case engine::ColumnKind::Graph:
                 if (column.id == engine::ColumnId::Density) {
-                    appendTableNumber(table, known, engine::graphDensity(o.nodes, o.edges));
+                    appendTableNumber(table, known, engine::graphDensity(o.nodes, o.edges, study.engine.directed));
                 } else if (column.id == engine::ColumnId::DroppedNodes) {
                     table += known ? std::to_string(o.droppedNodes) : std::string();
                 } else if (column.id == engine::ColumnId::Components) {

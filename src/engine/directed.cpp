@@ -1,0 +1,234 @@
+#include "engine/directed.h"
+
+#include <algorithm>
+
+namespace smallworld::engine {
+namespace {
+
+constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+// The nodes of a bit-set row, in order.
+template <typename Visit>
+void forEachBit(const std::uint64_t* bits, std::size_t words, const Visit& visit) {
+    for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+            visit(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(lowestBit(word))));
+        }
+    }
+}
+
+// Whether a reaches b by arcs, level by level over the successors' rows; b
+// is reached once a level holds one of b's predecessors.
+struct Reach {
+    std::vector<std::uint64_t> reached;
+    std::vector<std::uint64_t> frontier;
+    std::vector<std::uint64_t> next;
+};
+
+bool reachesByArcs(const Graph& g, std::uint32_t a, std::uint32_t b, Reach& s) {
+    const std::uint64_t* before = inRow(g, b);
+    std::fill(s.reached.begin(), s.reached.end(), 0);
+    std::fill(s.frontier.begin(), s.frontier.end(), 0);
+    s.reached[a / 64] = s.frontier[a / 64] = std::uint64_t{1} << (a % 64);
+    for (;;) {
+        for (std::size_t k = 0; k < g.words; ++k) {
+            if ((s.frontier[k] & before[k]) != 0) {
+                return true;
+            }
+        }
+        std::fill(s.next.begin(), s.next.end(), 0);
+        forEachBit(s.frontier.data(), g.words, [&](std::uint32_t u) {
+            const std::uint64_t* out = row(g, u);
+            for (std::size_t k = 0; k < g.words; ++k) {
+                s.next[k] |= out[k];
+            }
+        });
+        bool any = false;
+        for (std::size_t k = 0; k < g.words; ++k) {
+            s.next[k] &= ~s.reached[k];
+            s.reached[k] |= s.next[k];
+            any = any || s.next[k] != 0;
+        }
+        if (!any) {
+            return false;
+        }
+        s.frontier.swap(s.next);
+    }
+}
+
+void flipArc(Graph& g, std::uint32_t u, std::uint32_t v) {
+    g.rows[static_cast<std::size_t>(u) * g.words + v / 64] ^= std::uint64_t{1} << (v % 64);
+    g.inRows[static_cast<std::size_t>(v) * g.words + u / 64] ^= std::uint64_t{1} << (u % 64);
+}
+
+}  // namespace
+
+Graph makeDigraph(std::uint32_t nodes, const std::vector<Edge>& arcs) {
+    Graph g;
+    g.nodes = nodes;
+    g.directed = true;
+    g.layout = Layout::BitSets;
+    g.edges = arcs;
+    g.words = (nodes + 63) / 64;
+    g.rows.assign(static_cast<std::size_t>(nodes) * g.words, 0);
+    g.inRows.assign(g.rows.size(), 0);
+    for (const auto& [u, v] : arcs) {
+        flipArc(g, u, v);
+    }
+    return g;
+}
+
+Components strongComponents(const Graph& g) {
+    // Kosaraju: the nodes in the order their searches along successors
+    // finish, then searches along predecessors in the reverse of that order.
+    const std::uint32_t n = g.nodes;
+    std::vector<std::uint32_t> finished;
+    finished.reserve(n);
+    std::vector<char> seen(n, 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stack;  // a node and the next candidate successor
+    for (std::uint32_t start = 0; start < n; ++start) {
+        if (seen[start] != 0) {
+            continue;
+        }
+        seen[start] = 1;
+        stack.emplace_back(start, 0);
+        while (!stack.empty()) {
+            auto& [u, from] = stack.back();
+            std::uint32_t next = kNone;
+            const std::uint64_t* out = row(g, u);
+            for (std::uint32_t v = from; v < n; v = (v | 63) + 1) {
+                std::uint64_t word = out[v / 64] & (~std::uint64_t{0} << (v % 64));
+                while (word != 0) {
+                    const auto w = static_cast<std::uint32_t>((v / 64) * 64 + static_cast<std::uint32_t>(lowestBit(word)));
+                    word &= word - 1;
+                    if (seen[w] == 0) {
+                        next = w;
+                        break;
+                    }
+                }
+                if (next != kNone) {
+                    break;
+                }
+            }
+            if (next == kNone) {
+                finished.push_back(u);
+                stack.pop_back();
+                continue;
+            }
+            from = next + 1;
+            seen[next] = 1;
+            stack.emplace_back(next, 0);
+        }
+    }
+    std::vector<std::uint32_t> label(n, kNone);
+    std::uint32_t labels = 0;
+    std::vector<std::uint32_t> queue;
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+        if (label[*it] != kNone) {
+            continue;
+        }
+        label[*it] = labels;
+        queue.assign(1, *it);
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            forEachBit(inRow(g, queue[head]), g.words, [&](std::uint32_t p) {
+                if (label[p] == kNone) {
+                    label[p] = labels;
+                    queue.push_back(p);
+                }
+            });
+        }
+        ++labels;
+    }
+    // Renumbered in the order of their lowest node.
+    Components found{std::vector<std::uint32_t>(n), {}};
+    std::vector<std::uint32_t> renamed(labels, kNone);
+    for (std::uint32_t u = 0; u < n; ++u) {
+        if (renamed[label[u]] == kNone) {
+            renamed[label[u]] = static_cast<std::uint32_t>(found.sizes.size());
+            found.sizes.push_back(0);
+        }
+        found.of[u] = renamed[label[u]];
+        ++found.sizes[found.of[u]];
+    }
+    return found;
+}
+
+double directedClustering(const Graph& g) {
+    double sum = 0.0;
+    for (std::uint32_t i = 0; i < g.nodes; ++i) {
+        const std::uint64_t* outI = row(g, i);
+        const std::uint64_t* inI = inRow(g, i);
+        std::uint64_t total = 0;
+        std::uint64_t reciprocal = 0;
+        for (std::size_t k = 0; k < g.words; ++k) {
+            total += static_cast<std::uint64_t>(bitCount(outI[k]) + bitCount(inI[k]));
+            reciprocal += static_cast<std::uint64_t>(bitCount(outI[k] & inI[k]));
+        }
+        // Twice t_i: over j as a successor and again as a predecessor, the
+        // paths through h by each pair of directions.
+        std::uint64_t twiceTriangles = 0;
+        const auto through = [&](std::uint32_t j) {
+            const std::uint64_t* outJ = row(g, j);
+            const std::uint64_t* inJ = inRow(g, j);
+            for (std::size_t k = 0; k < g.words; ++k) {
+                twiceTriangles += static_cast<std::uint64_t>(bitCount(outI[k] & outJ[k]) + bitCount(outI[k] & inJ[k]) +
+                                                             bitCount(inI[k] & outJ[k]) + bitCount(inI[k] & inJ[k]));
+            }
+        };
+        forEachBit(outI, g.words, through);
+        forEachBit(inI, g.words, through);
+        const std::uint64_t pairs = total * (total > 0 ? total - 1 : 0) - 2 * reciprocal;
+        if (twiceTriangles != 0) {
+            sum += static_cast<double>(twiceTriangles) / (2.0 * static_cast<double>(pairs));
+        }
+    }
+    return g.nodes == 0 ? 0.0 : sum / g.nodes;
+}
+
+RewireCount rewireDirected(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                           const std::atomic<bool>* stop,
+                           const std::function<bool(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>& accept) {
+    RewireCount count;
+    const auto arcCount = static_cast<std::uint32_t>(g.edges.size());
+    if (arcCount < 2) {
+        return count;
+    }
+    Reach reach{std::vector<std::uint64_t>(g.words), std::vector<std::uint64_t>(g.words),
+                std::vector<std::uint64_t>(g.words)};
+    while (count.swaps < swaps && count.trials < maxTrials) {
+        if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
+            break;
+        }
+        ++count.trials;
+        const std::uint32_t i = randomBelow(random, arcCount);
+        const std::uint32_t j = randomBelow(random, arcCount);
+        if (i == j) {
+            continue;
+        }
+        const auto [a, b] = g.edges[i];
+        const auto [c, d] = g.edges[j];
+        if (a == c || a == d || b == c || b == d || hasArc(g, a, d) || hasArc(g, c, b) ||
+            (accept && !accept(a, b, c, d))) {
+            continue;
+        }
+        flipArc(g, a, b);
+        flipArc(g, c, d);
+        flipArc(g, a, d);
+        flipArc(g, c, b);
+        // Only a -> b and c -> d were taken away: every node still reaches
+        // every other exactly when their ends still reach each other.
+        if (!reachesByArcs(g, a, b, reach) || !reachesByArcs(g, c, d, reach)) {
+            flipArc(g, a, d);
+            flipArc(g, c, b);
+            flipArc(g, a, b);
+            flipArc(g, c, d);
+            continue;
+        }
+        g.edges[i] = Edge{a, d};
+        g.edges[j] = Edge{c, b};
+        ++count.swaps;
+    }
+    return count;
+}
+
+}  // namespace smallworld::engine
