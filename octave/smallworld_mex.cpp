@@ -133,7 +133,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
             fail("smallworld:badSetting", "an edge list's edges are given: 'density' and 'threshold' rule a matrix");
         }
         nodes = static_cast<std::uint32_t>(highest);
-        graphRead = graphio::graphOfEdges(nodes, pairs, weights, 1);
+        graphRead = graphio::graphOfEdges(nodes, pairs, weights, 1, rule.directed);
     } else {
         if (rows != columns) {
             fail("smallworld:badGraph", "not a square matrix: " + std::to_string(rows) + " x " + std::to_string(columns) +
@@ -158,7 +158,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     }
     const std::size_t edgesKept = graph.edges.size();
     const bool reached = rule.kind != graphio::EdgeRule::Kind::Density ||
-                         edgesKept >= graphio::edgesForDensity(nodes, rule.value);
+                         edgesKept >= graphio::edgesForDensity(nodes, rule.value, rule.directed);
     engine::Prepared prepared = engine::prepareNetwork(std::move(graph), reference);
     if (!prepared.ok) {
         fail("smallworld:refused", graphio::networkRefusal(prepared, rule.kind, kSettings));

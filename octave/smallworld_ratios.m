@@ -38,6 +38,10 @@ function T = smallworld_ratios(A, varargin)
 %   'swp' (false)            the small-world propensity (Muldoon et al. 2016)
 %   'efficiency' (false)     global and local efficiency (Latora & Marchiori 2001) against the
 %                            random references; a disconnected network is then analysed whole
+%   'directed' (false)       arcs: cell (i, j) the arc i -> j ('transpose', true: j -> i), an edge
+%                            list's rows source, target; Fagiolo's clustering (Fagiolo 2007), the
+%                            mean directed distance, references keeping in- and out-degrees and
+%                            strong connectivity (randmio_dir_connected, latmio_dir_connected)
 %   'jobs' (0: every core)   threads
 %   'keep_going' (true)      of a stack or sweep, a refused network gets its reason as status
 %
@@ -49,7 +53,7 @@ function T = smallworld_ratios(A, varargin)
                 'lattice_references', 0, 'lattice_swaps', 5, 'lattice_order', 'random', ...
                 'lattice_rule', 'bct', 'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...
                 'density_ties', 'column', 'spanning_tree', false, 'weighted', false, 'length', 'inverse', 'swp', false, ...
-                'efficiency', false, ...
+                'efficiency', false, 'directed', false, 'transpose', false, ...
                 'jobs', 0, 'edges', false, 'keep_going', true);
   if mod(numel(varargin), 2) ~= 0
     error('smallworld:badSetting', 'settings come as name-value pairs');

@@ -371,7 +371,7 @@ PYBIND11_MODULE(_smallworld, m) {
     m.doc() = "The smallworld engine: one network's small-world ratios.";
     m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("weights"), py::arg("settings"),
           py::arg("progress"));
-    m.def("density_edges", &graphio::edgesForDensity, py::arg("nodes"), py::arg("density"), py::arg("directed"));
+    m.def("density_edges", &graphio::edgesForDensity, py::arg("nodes"), py::arg("density"), py::arg("directed") = false);
     m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
           py::arg("density_ties"), py::arg("weighted"), py::arg("spanning_tree"), py::arg("directed"),
           py::arg("transpose"));

@@ -102,6 +102,33 @@ def weak_bridge():
     return a
 
 
+def directed_ring(n=20):
+    """A ring of arcs forward, arcs back three places at 0.7, and a few
+    chords one way: asymmetric, strongly connected."""
+    a = np.zeros((n, n))
+    for i in range(n):
+        a[i, (i + 1) % n] = 1.0
+        a[(i + 3) % n, i] = 0.7
+    a[0, 10] = 0.4
+    a[4, 15] = 0.9
+    a[12, 2] = 0.55
+    return a
+
+
+def one_way():
+    """Two directed cycles, of 6 and 5 nodes, the first joined to the
+    second by one arc: two strongly connected components."""
+    a = np.zeros((11, 11))
+    for i in range(6):
+        a[i, (i + 1) % 6] = 1.0
+        a[(i + 2) % 6, i] = 1.0
+    for i in range(5):
+        a[6 + i, 6 + (i + 1) % 5] = 1.0
+        a[6 + (i + 2) % 5, 6 + i] = 1.0
+    a[2, 8] = 1.0
+    return a
+
+
 def self_loops():
     a = ring(10, 0.8)
     np.fill_diagonal(a, 1.0)
@@ -135,11 +162,19 @@ SETTINGS = {
     # Efficiency, of a disconnected network too (no path length, and no lattices).
     "efficiency": {"efficiency": True, "lattice_references": 2},
     "efficiency sweep": {"efficiency": True, "threshold": "0.5,0.95"},
+    # Directed: arcs from the rows, or from the columns; a density of the
+    # n(n - 1) ordered pairs; a threshold sweep; the largest strongly
+    # connected component.
+    "directed": {"directed": True, "lattice_references": 2},
+    "directed transposed": {"directed": True, "transpose": True},
+    "directed density": {"directed": True, "density": 0.12},
+    "directed threshold sweep": {"directed": True, "threshold": "0.5,0.6"},
+    "directed largest": {"directed": True, "largest_component": True},
 }
 # Each sweep's values, as the program's table names them.
 SWEEPS = {"threshold sweep": ["0.5", "0.6"], "threshold sweep at weights": ["0.5", "0.9"],
           "density range of one value": ["0.3"], "spanning tree sweep": ["0.10", "0.41"],
-          "efficiency sweep": ["0.50", "0.95"]}
+          "efficiency sweep": ["0.50", "0.95"], "directed threshold sweep": ["0.5", "0.6"]}
 CASES = [
     ("asymmetric_weights", asymmetric_weights(),
      ["binary", "threshold", "threshold sweep", "density", "weighted", "spanning tree"]),
@@ -162,6 +197,9 @@ CASES = [
      ["density alone", "spanning tree", "spanning tree too sparse", "spanning tree sweep"]),
     ("chorded_ring", ring(30, 1.0, [(0, 15, 1.0), (5, 20, 1.0), (10, 25, 1.0), (3, 17, 1.0)]),
      ["lattices", "networkx lattices", "efficiency"]),
+    ("directed_ring", directed_ring(),
+     ["directed", "directed transposed", "directed density", "directed threshold sweep", "directed largest"]),
+    ("one_way", one_way(), ["directed", "directed largest"]),
 ]
 COMMON = {"references": 4, "swaps": 3, "seed": 7}
 
@@ -175,8 +213,8 @@ def program_args(settings):
             args.append("--largest-component")
         elif key == "spanning_tree" and value:
             args.append("--spanning-tree")
-        elif key == "efficiency" and value:
-            args.append("--efficiency")
+        elif key in ("efficiency", "directed", "transpose") and value:
+            args.append("--" + key)
         elif key in ("threshold", "density", "length", "lattice_references", "lattice_rule", "lattice_order"):
             args += ["--" + key.replace("_", "-"), str(value)]
     return args
@@ -332,6 +370,7 @@ def test_every_front_end_agrees(setting):
                 lattices = "lattice_references" in SETTINGS[setting]
                 if lattices:
                     assert row["lattice_rule"] == other["lattice_rule"] == SETTINGS[setting].get("lattice_rule", "bct")
+                assert row["directed"] == other["directed"] == ("yes" if "directed" in SETTINGS[setting] else "no")
                 efficiency = SETTINGS[setting].get("efficiency", False)
                 if efficiency:
                     for column in ("status", "sigma_status", "omega_status", "efficiency_status"):

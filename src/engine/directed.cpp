@@ -69,6 +69,9 @@ Graph makeDigraph(std::uint32_t nodes, const std::vector<Edge>& arcs) {
     g.directed = true;
     g.layout = Layout::BitSets;
     g.edges = arcs;
+    // In (source, target) order however they were read: the same graph, read
+    // from its rows or its columns, is the same graph to its random streams.
+    std::sort(g.edges.begin(), g.edges.end());
     g.words = (nodes + 63) / 64;
     g.rows.assign(static_cast<std::size_t>(nodes) * g.words, 0);
     g.inRows.assign(g.rows.size(), 0);

@@ -23,7 +23,7 @@ namespace smallworld::engine {
 constexpr std::uint32_t kMostDirectedNodes = 32768;
 
 // The directed graph of nodes with these arcs (source != target, each once),
-// in their order.
+// held in (source, target) order.
 Graph makeDigraph(std::uint32_t nodes, const std::vector<Edge>& arcs);
 
 inline const std::uint64_t* inRow(const Graph& g, std::uint32_t v) {

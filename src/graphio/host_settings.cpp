@@ -62,6 +62,8 @@ HostSettings readHostSettings(const HostLookup& host) {
     out.rule.rowOrderTies = read.choice("density_ties", kDensityTiesNames);
     out.rule.spanningTree = read.flag("spanning_tree") && out.rule.kind == EdgeRule::Kind::Density;
     out.weighted = read.flag("weighted");
+    out.rule.directed = read.flag("directed");
+    out.rule.columnsAsSources = read.flag("transpose");
 
     engine::ReferenceSettings& reference = out.reference;
     reference.references = static_cast<std::uint32_t>(read.whole("references", engine::kReferencesRange));
@@ -77,6 +79,7 @@ HostSettings readHostSettings(const HostLookup& host) {
     reference.propensity = read.flag("swp");
     reference.efficiency = read.flag("efficiency");
     reference.weighted = out.weighted;
+    reference.directed = out.rule.directed;
     reference.length = read.choice("length", engine::kLengthNames);
     reference.threads = host.number("jobs") == 0 ? std::max(1u, std::thread::hardware_concurrency())
                                                 : static_cast<unsigned>(read.whole("jobs", engine::kJobsRange));
@@ -85,6 +88,15 @@ HostSettings readHostSettings(const HostLookup& host) {
     }
     if (read.problem.empty() && out.weighted && reference.efficiency) {
         read.problem = std::string("efficiency is for binary graphs; weighted measures have no efficiency here yet");
+    }
+    if (const char* setting = engine::notForDirected(reference); read.problem.empty() && setting != nullptr) {
+        read.problem = std::string(setting) + " is for undirected graphs; directed analyses have none yet";
+    }
+    if (read.problem.empty() && out.rule.directed && out.rule.spanningTree) {
+        read.problem = "spanning_tree is for undirected graphs; directed analyses have none yet";
+    }
+    if (read.problem.empty() && out.rule.columnsAsSources && !out.rule.directed) {
+        read.problem = "transpose is for directed matrices (directed)";
     }
     out.problem = read.problem;
     return out;

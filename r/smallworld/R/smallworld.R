@@ -4,11 +4,12 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
                    lattice_swaps = 5, lattice_order = "random", largest_component = FALSE, density = NULL,
                    threshold = NULL, absolute = FALSE, density_ties = "column", spanning_tree = FALSE, weighted = FALSE,
                    length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE, lattice_rule = "bct",
-                   efficiency = FALSE) {
+                   efficiency = FALSE, directed = FALSE, transpose = FALSE) {
   if (!is.null(density) && !is.null(threshold)) {
     stop("density and threshold both say which weights are edges: give one", call. = FALSE)
   }
-  for (name in c("largest_component", "absolute", "spanning_tree", "weighted", "swp", "progress", "efficiency")) {
+  for (name in c("largest_component", "absolute", "spanning_tree", "weighted", "swp", "progress", "efficiency",
+                 "directed", "transpose")) {
     value <- get(name)
     if (!is.logical(value) || length(value) != 1 || is.na(value)) {
       stop(name, " must be TRUE or FALSE", call. = FALSE)
@@ -33,7 +34,10 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
     x <- as.matrix(x)  # the Matrix package's matrices, sparse or dense, read as their dense matrix
   }
   if (inherits(x, "igraph")) {
-    if (igraph::is_directed(x)) stop("a directed graph: the measures are for undirected networks", call. = FALSE)
+    if (igraph::is_directed(x) != directed) {
+      stop(if (directed) "directed = TRUE needs a directed graph" else "a directed graph: directed = TRUE analyses its arcs",
+           call. = FALSE)
+    }
     nodes <- igraph::vcount(x)
     listed <- igraph::as_edgelist(x, names = FALSE)
     weight <- igraph::edge_attr(x, "weight")
@@ -54,7 +58,7 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
                    weighted = weighted, nodes = nodes, references = references, swaps = swaps, seed = seed,
                    clustering = clustering, lattice_references = lattice_references, lattice_swaps = lattice_swaps,
                    lattice_order = lattice_order, lattice_rule = lattice_rule, largest_component = largest_component, swp = swp,
-                   efficiency = efficiency,
+                   efficiency = efficiency, directed = directed, transpose = transpose,
                    length = length, jobs = if (is.null(jobs)) 0 else jobs, progress = progress)
   result <- .sw_ratios(x, edges, settings)
   as.data.frame(result, stringsAsFactors = FALSE)

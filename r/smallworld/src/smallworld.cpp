@@ -87,7 +87,7 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
             }
         }
         nodes = static_cast<std::uint32_t>(std::max(highest, Rcpp::as<double>(settings["nodes"])));
-        read = graphio::graphOfEdges(nodes, pairs, weights, 1);
+        read = graphio::graphOfEdges(nodes, pairs, weights, 1, rule.directed);
     } else {
         nodes = static_cast<std::uint32_t>(rows);
         read = graphio::graphOfMatrix(
@@ -107,7 +107,7 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
         graph.weights.clear();
     }
     const bool reached =
-        rule.kind != graphio::EdgeRule::Kind::Density || graph.edges.size() >= graphio::edgesForDensity(nodes, rule.value);
+        rule.kind != graphio::EdgeRule::Kind::Density || graph.edges.size() >= graphio::edgesForDensity(nodes, rule.value, rule.directed);
     engine::Prepared prepared = engine::prepareNetwork(std::move(graph), reference);
     if (!prepared.ok) {
         Rcpp::stop(graphio::networkRefusal(prepared, rule.kind, kArguments));
