@@ -18,7 +18,7 @@ struct Given {
                                           {"references", 100}, {"swaps", 10},           {"seed", 1},
                                           {"lattice_references", 0}, {"lattice_swaps", 5}, {"largest_component", 0},
                                           {"swp", 0},          {"jobs", 0},          {"spanning_tree", 0},
-                                          {"efficiency", 0}};
+                                          {"efficiency", 0},   {"directed", 0},      {"transpose", 0}};
     std::map<std::string, std::string> texts{{"rule", "nonzero"},         {"density_ties", "column"},
                                              {"clustering", "local"},     {"lattice_order", "random"},
                                              {"lattice_rule", "bct"},     {"length", "inverse"}};
@@ -60,6 +60,13 @@ TEST(HostSettings, TheDefaultsAreTheProgramsAndEveryValueIsRead) {
     EXPECT_EQ(read.reference.latticeOrder, engine::LatticeOrder::File);
     EXPECT_EQ(read.reference.latticeRule, engine::LatticeRule::Networkx);
     EXPECT_TRUE(read.reference.efficiency);
+    EXPECT_FALSE(read.reference.directed);
+    Given directed;
+    directed.numbers["directed"] = 1;
+    directed.numbers["transpose"] = 1;
+    const graphio::HostSettings arcs = readWith(directed);
+    ASSERT_EQ(arcs.problem, "");
+    EXPECT_TRUE(arcs.reference.directed && arcs.rule.directed && arcs.rule.columnsAsSources);
     EXPECT_GE(readWith(Given{}).reference.threads, 1u);  // jobs 0: every core
 }
 
@@ -77,6 +84,9 @@ TEST(HostSettings, AProblemNamesTheSettingInTheHostsQuotes) {
          "transitivity is for binary graphs"},
         {[](Given& g) { g.numbers["efficiency"] = 1; g.numbers["weighted"] = 1; },
          "efficiency is for binary graphs; weighted measures have no efficiency here yet"},
+        {[](Given& g) { g.numbers["directed"] = 1; g.numbers["swp"] = 1; },
+         "swp is for undirected graphs; directed analyses have none yet"},
+        {[](Given& g) { g.numbers["transpose"] = 1; }, "transpose is for directed matrices (directed)"},
         // The first problem is said, not the last.
         {[](Given& g) { g.numbers["references"] = 0; g.numbers["swaps"] = 0; },
          "references must be a whole number from 1 to 1000000, not 0"},
