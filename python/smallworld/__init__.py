@@ -17,9 +17,9 @@ lambda = L / mean L_rand, sigma = gamma / lambda, omega and SWI.
 Graphs: a networkx Graph, a numpy 2-D array of weights (edges by the
 program's rules: every non-zero weight, density=, threshold=, absolute=), a
 scipy sparse matrix, an igraph Graph, or an m x 2 array of edges. Directed
-graphs are refused with ValueError; self-loops are left out and a repeated
-edge (a multigraph's) counts once with its first weight, as the program
-reads an edge list.
+graphs take directed=True (without it they are refused); self-loops are
+left out and a repeated edge (a multigraph's) counts once with its first
+weight, as the program reads an edge list.
 """
 import os as _os
 import random as _random
