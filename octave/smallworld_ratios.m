@@ -35,6 +35,8 @@ function T = smallworld_ratios(A, varargin)
 %                            n - 1 edges first, then the strongest others (every node connected)
 %   'weighted' (false), 'length' ('inverse' or 'neglog')  Onnela's weighted C (Onnela et al. 2005)
 %                            and weighted L
+%   'keep_strengths' (false) with 'weighted': each random reference's weights dealt so that every
+%                            node keeps about its strength (Rubinov & Sporns 2011)
 %   'swp' (false)            the small-world propensity (Muldoon et al. 2016)
 %   'efficiency' (false)     global and local efficiency (Latora & Marchiori 2001) against the
 %                            random references; a disconnected network is then analysed whole
@@ -53,7 +55,7 @@ function T = smallworld_ratios(A, varargin)
                 'lattice_references', 0, 'lattice_swaps', 5, 'lattice_order', 'random', ...
                 'lattice_rule', 'bct', 'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...
                 'density_ties', 'column', 'spanning_tree', false, 'weighted', false, 'length', 'inverse', 'swp', false, ...
-                'efficiency', false, 'directed', false, 'transpose', false, ...
+                'efficiency', false, 'directed', false, 'transpose', false, 'keep_strengths', false, ...
                 'jobs', 0, 'edges', false, 'keep_going', true);
   if mod(numel(varargin), 2) ~= 0
     error('smallworld:badSetting', 'settings come as name-value pairs');

@@ -197,6 +197,7 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     settings.keepReferences = given.contains("keep_references") && given["keep_references"].cast<bool>();
     settings.weighted = weighted;
     settings.directed = directed;
+    settings.keepStrengths = given.contains("keep_strengths") && given["keep_strengths"].cast<bool>();
     settings.length = named(engine::kLengthNames, "length", length);
     engine::Graph graph = std::move(read.graph);
     if (weighted) {

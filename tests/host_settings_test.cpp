@@ -18,7 +18,8 @@ struct Given {
                                           {"references", 100}, {"swaps", 10},           {"seed", 1},
                                           {"lattice_references", 0}, {"lattice_swaps", 5}, {"largest_component", 0},
                                           {"swp", 0},          {"jobs", 0},          {"spanning_tree", 0},
-                                          {"efficiency", 0},   {"directed", 0},      {"transpose", 0}};
+                                          {"efficiency", 0},   {"directed", 0},      {"transpose", 0},
+                                          {"keep_strengths", 0}};
     std::map<std::string, std::string> texts{{"rule", "nonzero"},         {"density_ties", "column"},
                                              {"clustering", "local"},     {"lattice_order", "random"},
                                              {"lattice_rule", "bct"},     {"length", "inverse"}};

@@ -165,6 +165,8 @@ SETTINGS = {
     # Directed: arcs from the rows, or from the columns; a density of the
     # n(n - 1) ordered pairs; a threshold sweep; the largest strongly
     # connected component.
+    # Weights dealt to keep the strengths.
+    "keep strengths": {"weighted": True, "keep_strengths": True, "lattice_references": 2},
     "directed": {"directed": True, "lattice_references": 2},
     "directed transposed": {"directed": True, "transpose": True},
     "directed density": {"directed": True, "density": 0.12},
@@ -197,6 +199,7 @@ CASES = [
      ["density alone", "spanning tree", "spanning tree too sparse", "spanning tree sweep"]),
     ("chorded_ring", ring(30, 1.0, [(0, 15, 1.0), (5, 20, 1.0), (10, 25, 1.0), (3, 17, 1.0)]),
      ["lattices", "networkx lattices", "efficiency"]),
+    ("chorded_weights", ring(30, 0.8, [(0, 15, 0.3), (5, 20, 0.6), (10, 25, 0.45), (3, 17, 0.9)]), ["keep strengths"]),
     ("directed_ring", directed_ring(),
      ["directed", "directed transposed", "directed density", "directed threshold sweep", "directed largest"]),
     ("one_way", one_way(), ["directed", "directed largest"]),
@@ -213,8 +216,8 @@ def program_args(settings):
             args.append("--largest-component")
         elif key == "spanning_tree" and value:
             args.append("--spanning-tree")
-        elif key in ("efficiency", "directed", "transpose") and value:
-            args.append("--" + key)
+        elif key in ("efficiency", "directed", "transpose", "keep_strengths") and value:
+            args.append("--" + key.replace("_", "-"))
         elif key in ("threshold", "density", "length", "lattice_references", "lattice_rule", "lattice_order"):
             args += ["--" + key.replace("_", "-"), str(value)]
     return args
@@ -371,6 +374,8 @@ def test_every_front_end_agrees(setting):
                 if lattices:
                     assert row["lattice_rule"] == other["lattice_rule"] == SETTINGS[setting].get("lattice_rule", "bct")
                 assert row["directed"] == other["directed"] == ("yes" if "directed" in SETTINGS[setting] else "no")
+                if SETTINGS[setting].get("keep_strengths"):
+                    assert float(row["strength_deviation"]) == float(other["strength_deviation"]), where
                 efficiency = SETTINGS[setting].get("efficiency", False)
                 if efficiency:
                     for column in ("status", "sigma_status", "omega_status", "efficiency_status"):

@@ -780,3 +780,35 @@ def test_directed_graphs_against_networkx_and_igraph():
         smallworld.ratios(G)
     with pytest.raises(ValueError, match="not strongly connected: 2 strongly connected components"):
         smallworld.ratios(nx.DiGraph([(0, 1), (1, 2), (2, 0), (2, 3), (3, 4), (4, 5), (5, 3)]), directed=True)
+
+
+def test_strength_keeping_references():
+    """keep_strengths=True deals the network's own weights over the same
+    swapped edges as the carried references (the same stream), so that
+    strengths stay nearer the network's: within the documented 10 % on the
+    bundled connectomes, where carried weights are 10-12 % off at this
+    density (13-16 % at the densest); the
+    strength_deviation column is that mean, as numpy computes it."""
+    W = np.loadtxt(os.path.join(ROOT, "examples", "graphs", "sub-02_graph.txt"))
+    settings = dict(density=0.1, weighted=True, references=20, seed=5)
+    carried = smallworld.references(W, **settings)
+    kept = smallworld.references(W, keep_strengths=True, **settings)
+    network = np.zeros(W.shape)
+    nodes, edges, weights, _ = smallworld.graph_edges(W, density=0.1, weighted=True)
+    network[edges[:, 0], edges[:, 1]] = weights
+    network += network.T
+    upper = np.triu_indices(len(W), 1)
+    strengths = network.sum(axis=1)
+
+    def deviation(matrices):
+        return np.mean([np.mean(np.abs(m.sum(axis=1) - strengths) / strengths) for m in matrices])
+
+    for a, b in zip(carried.random, kept.random):
+        assert ((a > 0) == (b > 0)).all()  # the same edges
+        assert sorted(b[upper][b[upper] > 0]) == sorted(weights)  # the network's weights, dealt anew
+    assert math.isclose(kept.ratios.strength_deviation, deviation(kept.random), rel_tol=1e-9)
+    assert kept.ratios.strength_deviation < 0.10 < 0.11 < deviation(carried.random)
+    assert kept.ratios.status == "ok"
+    assert math.isnan(carried.ratios.strength_deviation) and carried.ratios.keep_strengths == "no"
+    with pytest.raises(ValueError, match=r"keep_strengths=True is for weighted analyses \(weighted=True\)"):
+        smallworld.ratios(W, density=0.1, keep_strengths=True)

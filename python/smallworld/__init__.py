@@ -231,7 +231,8 @@ def _progress_bar(total, enabled, unit="reference"):
 def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", lattice_references=0,
            lattice_swaps=5, lattice_order="random", largest_component=False, density=None, threshold=None,
            absolute=False, density_ties="column", spanning_tree=False, weighted=False, length="inverse", swp=False,
-           jobs=None, progress=False, lattice_rule="bct", efficiency=False, directed=False, transpose=False):
+           jobs=None, progress=False, lattice_rule="bct", efficiency=False, directed=False, transpose=False,
+           keep_strengths=False):
     """One network's small-world ratios, as smallworld-ratios computes them.
 
     graph: a networkx or igraph Graph, a numpy or scipy matrix of weights, or
@@ -267,7 +268,10 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         node stays connected). One value: a sweep is study()'s.
       weighted (False), length ("inverse"): Onnela's weighted clustering
         (Onnela et al. 2005) and shortest paths of lengths 1/w or -log w
-        ("neglog"), the references' swaps carrying each edge's weight.
+        ("neglog"), the references' swaps carrying each edge's weight;
+        keep_strengths=True deals each random reference's weights so that
+        every node keeps about its strength instead (Rubinov & Sporns 2011;
+        strength_deviation says how near).
       swp (False): the small-world propensity (Muldoon et al. 2016).
       efficiency (False): global and local efficiency (Latora & Marchiori
         2001) and their ratios to the random references'; a disconnected
@@ -299,7 +303,7 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
 
 def _measure(graph, keep_references, *, references, swaps, seed, clustering, lattice_references, lattice_swaps,
              lattice_order, largest_component, density, threshold, absolute, density_ties, spanning_tree, weighted,
-             length, swp, jobs, progress, lattice_rule, efficiency, directed, transpose):
+             length, swp, jobs, progress, lattice_rule, efficiency, directed, transpose, keep_strengths):
     """ratios() of graph, its references kept where asked."""
     for name, value in (("references", references), ("swaps", swaps), ("lattice_references", lattice_references),
                         ("lattice_swaps", lattice_swaps)):
@@ -309,7 +313,7 @@ def _measure(graph, keep_references, *, references, swaps, seed, clustering, lat
     if jobs is not None:
         _check_whole("jobs", jobs)
     for name, value in (("largest_component", largest_component), ("swp", swp), ("progress", progress),
-                        ("efficiency", efficiency)):
+                        ("efficiency", efficiency), ("keep_strengths", keep_strengths)):
         _check_flag(name, value)
     for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("lattice_rule", lattice_rule),
                         ("length", length)):
@@ -317,6 +321,8 @@ def _measure(graph, keep_references, *, references, swaps, seed, clustering, lat
     _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree)
     if weighted and clustering == "transitivity":
         raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
+    if keep_strengths and not weighted:
+        raise ValueError("keep_strengths=True is for weighted analyses (weighted=True)")
     if weighted and efficiency:
         raise ValueError("efficiency=True is for binary graphs; weighted=True measures have no efficiency here yet")
     nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
@@ -333,7 +339,7 @@ def _measure(graph, keep_references, *, references, swaps, seed, clustering, lat
             length=length, references=references, swaps=swaps, seed=seed, clustering=clustering,
             lattice_references=lattice_references, lattice_swaps=lattice_swaps, lattice_order=lattice_order,
             lattice_rule=lattice_rule, largest_component=largest_component, swp=swp, efficiency=efficiency,
-            directed=directed,
+            directed=directed, keep_strengths=keep_strengths,
             jobs=jobs or 0, edge_rule=rule, density_reached=reached, keep_references=keep_references),
             update)
     finally:

@@ -119,6 +119,10 @@ const Column kStudyColumns[] = {
      "the efficiency ratios: ok, not finite, swap cap reached or density not reached; empty without them"},
     {ColumnId::Directed, "directed", K::Setting, N::Nothing, false,
      "yes where the graphs were read as directed (--directed): arcs, Fagiolo's clustering, directed distances"},
+    {ColumnId::KeepStrengths, "keep_strengths", K::Setting, N::Nothing, false,
+     "yes where the random references' weights were dealt to keep each node's strength (--keep-strengths), no where not"},
+    {ColumnId::StrengthDeviation, "strength_deviation", K::Measure, N::Strengths, false,
+     "with --keep-strengths: the mean over the references of each node's strength's mean relative difference from the network's"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 
@@ -169,6 +173,7 @@ double measureValue(const Ratios& r, ColumnId id) {
     case ColumnId::EfficiencyLocalRandMean: return r.efficiencyLocalRandMean;
     case ColumnId::EfficiencyLocalRandSd: return r.efficiencyLocalRandSd;
     case ColumnId::EfficiencyLocalRatio: return r.efficiencyLocalRatio;
+    case ColumnId::StrengthDeviation: return r.strengthDeviation;
     default: return std::numeric_limits<double>::quiet_NaN();
     }
 }
@@ -180,6 +185,7 @@ bool measureApplies(const Column& c, const ReferenceSettings& settings, const Ra
     case ColumnNeeds::Lattices: return paths && settings.latticeReferences > 0;
     case ColumnNeeds::Propensity: return paths && settings.propensity;
     case ColumnNeeds::Efficiency: return settings.efficiency;
+    case ColumnNeeds::Strengths: return settings.weighted && settings.keepStrengths;
     case ColumnNeeds::Nothing: break;
     }
     return true;
@@ -198,6 +204,7 @@ std::string settingText(const ReferenceSettings& s, ColumnId id) {
     case ColumnId::LargestComponent: return s.largestComponent ? "yes" : "no";
     case ColumnId::Efficiency: return s.efficiency ? "yes" : "no";
     case ColumnId::Directed: return s.directed ? "yes" : "no";
+    case ColumnId::KeepStrengths: return s.keepStrengths ? "yes" : "no";
     case ColumnId::Measures:
         return !s.weighted ? "binary" : s.length == LengthKind::Inverse ? "weighted inverse" : "weighted neglog";
     default: return {};

@@ -29,7 +29,7 @@ enum class ColumnId {
     Shard, ShardRows, LargestComponent, Variable, Labels, Delimiter, LatticeRule,
     Efficiency, Components, EfficiencyGlobal, EfficiencyGlobalRandMean, EfficiencyGlobalRandSd, EfficiencyGlobalRatio,
     EfficiencyLocal, EfficiencyLocalRandMean, EfficiencyLocalRandSd, EfficiencyLocalRatio, EfficiencyStatus,
-    Directed,
+    Directed, KeepStrengths, StrengthDeviation,
 };
 
 // Where a column's value comes from.
@@ -44,7 +44,7 @@ enum class ColumnKind {
 
 // What a measure needs to have a value (else the cell is empty): a path
 // length (a connected graph), and lattices, the propensity or efficiency asked for.
-enum class ColumnNeeds { Nothing, Paths, Lattices, Propensity, Efficiency };
+enum class ColumnNeeds { Nothing, Paths, Lattices, Propensity, Efficiency, Strengths };
 
 struct Column {
     ColumnId id;

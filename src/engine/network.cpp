@@ -13,6 +13,7 @@
 #include "engine/propensity.h"
 #include "engine/random.h"
 #include "engine/rewire.h"
+#include "engine/strengths.h"
 
 namespace smallworld::engine {
 namespace {
@@ -139,6 +140,12 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     std::vector<double> globalRef(settings.efficiency ? count : 0);
     std::vector<double> localRef(settings.efficiency ? count : 0);
     std::vector<RewireCount> rewired(total);
+    // Strength-keeping weights: the network's strengths and its weights in order.
+    const bool dealt = settings.weighted && settings.keepStrengths;
+    const std::vector<double> strengths = dealt ? strengthsOf(g) : std::vector<double>();
+    std::vector<double> sortedWeights = dealt ? g.weights : std::vector<double>();
+    std::sort(sortedWeights.begin(), sortedWeights.end());
+    std::vector<double> deviation(dealt ? count : 0);
     if (settings.keepReferences) {
         ratios.references.resize(total);
     }
@@ -164,6 +171,10 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
             if (k < count) {
                 RandomStream random = referenceStream(settings.seed, identity, k);
                 rewired[k] = rewire(reference, wanted, wanted * kTrialsPerSwap, random, settings.stop, connected);
+                if (dealt) {
+                    dealWeightsKeepingStrengths(reference, strengths, sortedWeights, random);
+                    deviation[k] = strengthDeviation(reference, strengths);
+                }
                 if (settings.efficiency) {
                     globalRef[k] = globalEfficiency(reference, settings.stop);
                     localRef[k] = localEfficiency(reference);
@@ -220,6 +231,12 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     }
     ratios.acceptedShare = trials == 0 ? 0.0 : static_cast<double>(swaps) / static_cast<double>(trials);
     ratios.swapsPerEdge = static_cast<double>(swaps) / static_cast<double>(count) / static_cast<double>(g.edges.size());
+
+    ratios.strengthDeviation = none;
+    if (dealt) {
+        double spread = 0;
+        meanAndSd(deviation, ratios.strengthDeviation, spread);
+    }
 
     ratios.efficiencyGlobal = ratios.efficiencyGlobalRandMean = ratios.efficiencyGlobalRandSd = none;
     ratios.efficiencyGlobalRatio = ratios.efficiencyLocal = ratios.efficiencyLocalRandMean = none;

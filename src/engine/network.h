@@ -56,6 +56,10 @@ struct ReferenceSettings {
     // network and for references whose swaps carry each edge's weight.
     bool weighted = false;
     LengthKind length = LengthKind::Inverse;
+    // Weighted: the random references' weights dealt so that each node's
+    // strength stays near the network's (engine/strengths.h), not carried
+    // by their edges through the swaps.
+    bool keepStrengths = false;
     // The small-world propensity, of a lattice and a random network of the
     // graph's own edges and weights (engine/propensity.h), measured as the
     // network is.
@@ -158,6 +162,10 @@ struct Ratios {
     double efficiencyLocalRandMean = 0;
     double efficiencyLocalRandSd = 0;
     double efficiencyLocalRatio = 0;   // E_loc / mean E_loc,rand
+    // With keepStrengths: the mean over the random references of the mean
+    // relative difference of a node's strength from the network's (NaN
+    // without).
+    double strengthDeviation = 0;
     // The graph's connected components: above 1, L and every measure made
     // of it (lambda, sigma, lattices, the propensity) are undefined, NaN.
     std::uint32_t components = 1;

@@ -79,6 +79,7 @@ HostSettings readHostSettings(const HostLookup& host) {
     reference.propensity = read.flag("swp");
     reference.efficiency = read.flag("efficiency");
     reference.weighted = out.weighted;
+    reference.keepStrengths = read.flag("keep_strengths");
     reference.directed = out.rule.directed;
     reference.length = read.choice("length", engine::kLengthNames);
     reference.threads = host.number("jobs") == 0 ? std::max(1u, std::thread::hardware_concurrency())
@@ -88,6 +89,9 @@ HostSettings readHostSettings(const HostLookup& host) {
     }
     if (read.problem.empty() && out.weighted && reference.efficiency) {
         read.problem = std::string("efficiency is for binary graphs; weighted measures have no efficiency here yet");
+    }
+    if (read.problem.empty() && reference.keepStrengths && !out.weighted) {
+        read.problem = "keep_strengths is for weighted analyses (weighted)";
     }
     if (const char* setting = engine::notForDirected(reference); read.problem.empty() && setting != nullptr) {
         read.problem = std::string(setting) + " is for undirected graphs; directed analyses have none yet";

@@ -34,7 +34,7 @@ struct HostSettings {
 // Reads the settings rule, value, absolute, density_ties, spanning_tree, weighted,
 // references, swaps, seed, clustering, lattice_references, lattice_swaps,
 // lattice_order, lattice_rule, largest_component, swp, efficiency, directed,
-// transpose, length and jobs (0: every core).
+// transpose, keep_strengths, length and jobs (0: every core).
 HostSettings readHostSettings(const HostLookup& host);
 
 }  // namespace smallworld::graphio

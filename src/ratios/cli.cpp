@@ -76,8 +76,12 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
                               "here yet");
         }
         command.study.read.rule.candidatesOnly = true;  // the weights of the edges kept
-    } else if (given.count("--length") > 0) {
-        return usageError(err, "option '--length' is for weighted analyses (--weighted)");
+    } else {
+        for (const char* option : {"--length", "--keep-strengths"}) {
+            if (given.count(option) > 0) {
+                return usageError(err, std::string("option '") + option + "' is for weighted analyses (--weighted)");
+            }
+        }
     }
     if (command.study.referencesFile && command.study.noFiles) {
         return usageError(err, "options '--write-references' and '--no-files' contradict each other: give one");

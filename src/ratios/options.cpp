@@ -153,6 +153,14 @@ std::vector<Option> makeOptions() {
              c.study.engine.weighted = true;
              return std::string();
          }},
+        {"--keep-strengths", "", "", K::Flag, kNoRange, {},
+         "with --weighted: the random references' weights dealt\n"
+         "so that each node keeps about its strength (Rubinov\n"
+         "and Sporns 2011), not carried by the swapped edges",
+         [](RatiosCommand& c, const OptionValue&) {
+             c.study.engine.keepStrengths = true;
+             return std::string();
+         }},
         {"--length", "", "inverse|neglog", K::Choice, kNoRange, namesOf(engine::kLengthNames),
          "a weighted edge's length: 1/w (default) or -log w",
          [](RatiosCommand& c, const OptionValue& v) {

@@ -136,7 +136,8 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
     }
     // Where the table has them (this version's do): the largest component
     // and how the files were read.
-    for (const char* name : {"largest_component", "variable", "labels", "delimiter", "lattice_rule", "efficiency", "directed"}) {
+    for (const char* name : {"largest_component", "variable", "labels", "delimiter", "lattice_rule", "efficiency", "directed",
+                             "keep_strengths"}) {
         if (const auto at = std::find(columns.begin(), columns.end(), name); at != columns.end()) {
             settings.push_back(static_cast<std::size_t>(at - columns.begin()));
         }

@@ -4,12 +4,12 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
                    lattice_swaps = 5, lattice_order = "random", largest_component = FALSE, density = NULL,
                    threshold = NULL, absolute = FALSE, density_ties = "column", spanning_tree = FALSE, weighted = FALSE,
                    length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE, lattice_rule = "bct",
-                   efficiency = FALSE, directed = FALSE, transpose = FALSE) {
+                   efficiency = FALSE, directed = FALSE, transpose = FALSE, keep_strengths = FALSE) {
   if (!is.null(density) && !is.null(threshold)) {
     stop("density and threshold both say which weights are edges: give one", call. = FALSE)
   }
   for (name in c("largest_component", "absolute", "spanning_tree", "weighted", "swp", "progress", "efficiency",
-                 "directed", "transpose")) {
+                 "directed", "transpose", "keep_strengths")) {
     value <- get(name)
     if (!is.logical(value) || length(value) != 1 || is.na(value)) {
       stop(name, " must be TRUE or FALSE", call. = FALSE)
@@ -58,7 +58,7 @@ ratios <- function(x, references = 100, swaps = 10, seed = 1, clustering = "loca
                    weighted = weighted, nodes = nodes, references = references, swaps = swaps, seed = seed,
                    clustering = clustering, lattice_references = lattice_references, lattice_swaps = lattice_swaps,
                    lattice_order = lattice_order, lattice_rule = lattice_rule, largest_component = largest_component, swp = swp,
-                   efficiency = efficiency, directed = directed, transpose = transpose,
+                   efficiency = efficiency, directed = directed, transpose = transpose, keep_strengths = keep_strengths,
                    length = length, jobs = if (is.null(jobs)) 0 else jobs, progress = progress)
   result <- .sw_ratios(x, edges, settings)
   as.data.frame(result, stringsAsFactors = FALSE)

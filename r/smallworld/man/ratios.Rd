@@ -13,7 +13,8 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
        largest_component = FALSE, density = NULL, threshold = NULL,
        absolute = FALSE, density_ties = "column", spanning_tree = FALSE, weighted = FALSE,
        length = "inverse", swp = FALSE, jobs = NULL, progress = FALSE,
-       lattice_rule = "bct", efficiency = FALSE, directed = FALSE, transpose = FALSE)
+       lattice_rule = "bct", efficiency = FALSE, directed = FALSE, transpose = FALSE,
+       keep_strengths = FALSE)
 }
 \arguments{
   \item{x}{a numeric matrix of weights (edges by the program's rules: any non-zero weight, or by \code{density} or \code{threshold}), a matrix of the Matrix package (sparse or dense; read as its dense matrix, n x n doubles of memory), an igraph graph, or an edge list: a two-column matrix or data.frame of node numbers from 1 (a third column holds weights).}
@@ -33,6 +34,7 @@ ratios(x, references = 100, swaps = 10, seed = 1, clustering = "local",
   \item{efficiency}{global and local efficiency (Latora and Marchiori 2001) and their ratios to the random references'; a disconnected network is then analysed whole (references keep the degrees, not the components, as the Brain Connectivity Toolbox's \code{randmio_und}), its path length and the measures made of it \code{NaN}, the statuses saying why. Binary measures only.}
   \item{directed}{read arcs: a matrix's cell (i, j) is the arc i -> j, an edge list's rows source, target, a directed igraph graph's arcs; C is Fagiolo's (2007) clustering, L the mean directed distance of a strongly connected graph, and the references keep every in- and out-degree and strong connectivity (the Brain Connectivity Toolbox's \code{randmio_dir_connected} and \code{latmio_dir_connected}). Not with \code{weighted}, \code{clustering = "transitivity"}, \code{efficiency}, \code{swp}, \code{spanning_tree} or \code{lattice_rule = "networkx"}.}
   \item{transpose}{with \code{directed}: a matrix's columns are the sources.}
+  \item{keep_strengths}{with \code{weighted}: each random reference's weights are dealt so that every node keeps about its strength (Rubinov and Sporns 2011; the Brain Connectivity Toolbox's \code{null_model_und_sign}), not carried by the swapped edges; \code{strength_deviation} is the mean relative difference.}
   \item{jobs}{threads; \code{NULL} for every core.}
   \item{progress}{a text bar on standard error as the references end (as \code{utils::txtProgressBar(style = 3)}).}
 }
