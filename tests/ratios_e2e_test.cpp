@@ -1350,6 +1350,16 @@ TEST(Ratios, ReferencesAreWrittenForOtherMeasures) {
         }
     }
 
+    // A sweep's values each their own file; binary references carry no
+    // weights, though a sweep reads them to rank the edges.
+    run = w.run({"--references", "2", "--density", "0.4,0.45", "--write-references", "edges", "--output-dir", "out",
+                 "data"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* value : {"0.40", "0.45"}) {
+        const std::string sweep = readFile(w.root.path / "out" / ("n_density-" + std::string(value) + "_references.txt"));
+        EXPECT_EQ(sweep.substr(0, sweep.find('\n')), "kind\treference\tsource\ttarget") << value;
+    }
+
     const std::string lambda = readFile(w.root.path / "out" / "n_lambda.txt");
     fs::remove(w.root.path / "out" / "n_references.txt");
     fs::create_directory(w.root.path / "out" / "n_references.txt");  // no file can take its place

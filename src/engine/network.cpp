@@ -37,8 +37,10 @@ double unsignedNan(double value) {
     return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
-// A reference's edges in order, each with its weight.
-KeptReference keptReference(const Graph& reference, bool lattice) {
+// A reference's edges in order, each with its weight where weights are
+// measured (a binary analysis's graph may still hold the weights it was
+// read with, in a sweep).
+KeptReference keptReference(const Graph& reference, bool lattice, bool weighted) {
     std::vector<std::size_t> order(reference.edges.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
@@ -48,7 +50,7 @@ KeptReference keptReference(const Graph& reference, bool lattice) {
     kept.edges.reserve(order.size());
     for (const std::size_t k : order) {
         kept.edges.push_back(reference.edges[k]);
-        if (!reference.weights.empty()) {
+        if (weighted) {
             kept.weights.push_back(reference.weights[k]);
         }
     }
@@ -195,7 +197,7 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
             clusteringRef[k] = measureC(reference);
             pathLengthRef[k] = measureL(reference);
             if (settings.keepReferences) {
-                ratios.references[k] = keptReference(reference, k >= count);
+                ratios.references[k] = keptReference(reference, k >= count, settings.weighted);
             }
         },
         [&](std::size_t done) { progress(done, total); }, settings.onHelperStart);

@@ -132,7 +132,7 @@ bool writeReferencesFile(const GraphJob& job, const std::string& into, const eng
     constexpr std::uint64_t kLargestStack = std::uint64_t{1} << 30;
     const std::string path = os::joinPath(into, job.stem + graphio::referencesSuffix(format));
     const std::uint32_t nodes = prepared.graph.nodes + prepared.droppedNodes;
-    const bool weighted = !prepared.graph.weights.empty();
+    const bool weighted = !ratios.references.empty() && !ratios.references.front().weights.empty();
     if (format == graphio::ReferenceFormat::Npy &&
         graphio::referencesNpyBytes(ratios.references.size(), nodes, weighted) > kLargestStack) {
         diagnostics::cantWrite(err, path,
