@@ -43,7 +43,8 @@ function T = smallworld_ratios(A, varargin)
 %   'directed' (false)       arcs: cell (i, j) the arc i -> j ('transpose', true: j -> i), an edge
 %                            list's rows source, target; Fagiolo's clustering (Fagiolo 2007), the
 %                            mean directed distance, references keeping in- and out-degrees and
-%                            strong connectivity (randmio_dir_connected, latmio_dir_connected)
+%                            strong connectivity (randmio_dir_connected, latmio_dir_connected);
+%                            with 'weighted', Fagiolo's weighted clustering and directed paths
 %   'jobs' (0: every core)   threads
 %   'keep_going' (true)      of a stack or sweep, a refused network gets its reason as status
 %

@@ -168,6 +168,7 @@ SETTINGS = {
     # Weights dealt to keep the strengths.
     "keep strengths": {"weighted": True, "keep_strengths": True, "lattice_references": 2},
     "directed": {"directed": True, "lattice_references": 2},
+    "directed weighted": {"directed": True, "weighted": True, "lattice_references": 2},
     "directed transposed": {"directed": True, "transpose": True},
     "directed density": {"directed": True, "density": 0.12},
     "directed threshold sweep": {"directed": True, "threshold": "0.5,0.6"},
@@ -201,7 +202,8 @@ CASES = [
      ["lattices", "networkx lattices", "efficiency"]),
     ("chorded_weights", ring(30, 0.8, [(0, 15, 0.3), (5, 20, 0.6), (10, 25, 0.45), (3, 17, 0.9)]), ["keep strengths"]),
     ("directed_ring", directed_ring(),
-     ["directed", "directed transposed", "directed density", "directed threshold sweep", "directed largest"]),
+     ["directed", "directed transposed", "directed density", "directed threshold sweep", "directed largest",
+      "directed weighted"]),
     ("one_way", one_way(), ["directed", "directed largest"]),
 ]
 COMMON = {"references": 4, "swaps": 3, "seed": 7}

@@ -773,9 +773,26 @@ def test_directed_graphs_against_networkx_and_igraph():
     listed.add_edges_from(G.edges())  # nodes in the order they first come, as the program numbers them
     assert float(edges_row["sigma"]) == smallworld.ratios(listed, **settings).sigma
 
-    for keyword, spelled in (("efficiency", "efficiency=True"), ("swp", "swp=True"), ("weighted", "weighted=True")):
+    for keyword, spelled in (("efficiency", "efficiency=True"), ("swp", "swp=True"),
+                             ("keep_strengths", "keep_strengths=True")):
         with pytest.raises(ValueError, match=f"{spelled} is for undirected graphs"):
-            smallworld.ratios(G, directed=True, **{keyword: True})
+            smallworld.ratios(G, directed=True, weighted=keyword == "keep_strengths", **{keyword: True})
+
+    # Weighted: Fagiolo's weighted clustering and directed path lengths of
+    # 1 / w or -log w, networkx's; the references carry each arc's weight.
+    rng = np.random.default_rng(4)
+    for u, v in G.edges:
+        G[u][v]["weight"] = float(rng.uniform(0.1, 1.0))
+    for length, of in (("inverse", lambda w: 1 / w), ("neglog", lambda w: -math.log(w))):
+        r = smallworld.ratios(G, directed=True, weighted=True, length=length, references=2, swaps=1)
+        assert math.isclose(r.clustering, nx.average_clustering(G, weight="weight"), rel_tol=1e-12)
+        assert math.isclose(r.path_length, nx.average_shortest_path_length(
+            G, weight=lambda u, v, d: of(d["weight"])), rel_tol=1e-12), length
+    weighted = smallworld.references(G, directed=True, weighted=True, references=3, seed=2)
+    W = nx.to_numpy_array(G)
+    for matrix in weighted.random:
+        assert sorted(matrix[matrix > 0]) == sorted(W[W > 0])
+        assert ((matrix > 0).sum(axis=1) == (W > 0).sum(axis=1)).all()
     with pytest.raises(ValueError, match="directed=True analyses its arcs"):
         smallworld.ratios(G)
     with pytest.raises(ValueError, match="not strongly connected: 2 strongly connected components"):

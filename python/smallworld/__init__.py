@@ -283,7 +283,9 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
         DiGraph), the mean directed distance of a strongly connected graph,
         references that keep every in- and out-degree and strong
         connectivity (the Brain Connectivity Toolbox's
-        randmio_dir_connected, latmio_dir_connected); not with weighted,
+        randmio_dir_connected, latmio_dir_connected); with weighted=True
+        Fagiolo's weighted clustering and directed paths of 1/w or -log w;
+        not with keep_strengths,
         transitivity, efficiency, swp or lattice_rule="networkx".
       jobs (None: every core): threads; progress (False): a tqdm bar.
 

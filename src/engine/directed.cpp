@@ -1,6 +1,11 @@
 #include "engine/directed.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numeric>
+#include <utility>
 
 namespace smallworld::engine {
 namespace {
@@ -63,15 +68,22 @@ void flipArc(Graph& g, std::uint32_t u, std::uint32_t v) {
 
 }  // namespace
 
-Graph makeDigraph(std::uint32_t nodes, const std::vector<Edge>& arcs) {
+Graph makeDigraph(std::uint32_t nodes, const std::vector<Edge>& arcs, const std::vector<double>& weights) {
     Graph g;
     g.nodes = nodes;
     g.directed = true;
     g.layout = Layout::BitSets;
-    g.edges = arcs;
     // In (source, target) order however they were read: the same graph, read
     // from its rows or its columns, is the same graph to its random streams.
-    std::sort(g.edges.begin(), g.edges.end());
+    std::vector<std::size_t> order(arcs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return arcs[a] < arcs[b]; });
+    for (const std::size_t k : order) {
+        g.edges.push_back(arcs[k]);
+        if (!weights.empty()) {
+            g.weights.push_back(weights[k]);
+        }
+    }
     g.words = (nodes + 63) / 64;
     g.rows.assign(static_cast<std::size_t>(nodes) * g.words, 0);
     g.inRows.assign(g.rows.size(), 0);
@@ -186,6 +198,131 @@ double directedClustering(const Graph& g) {
         }
     }
     return g.nodes == 0 ? 0.0 : sum / g.nodes;
+}
+
+namespace {
+
+// Each node's successors, or predecessors, sorted, with their arcs' weights.
+struct WeightedLists {
+    std::vector<std::size_t> offsets;
+    std::vector<std::uint32_t> nodes;
+    std::vector<double> weights;
+};
+
+WeightedLists weightedLists(const Graph& g, bool predecessors) {
+    WeightedLists lists{std::vector<std::size_t>(static_cast<std::size_t>(g.nodes) + 1, 0),
+                        std::vector<std::uint32_t>(g.edges.size()), std::vector<double>(g.edges.size())};
+    for (const auto& [u, v] : g.edges) {
+        ++lists.offsets[(predecessors ? v : u) + 1];
+    }
+    for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        lists.offsets[u + 1] += lists.offsets[u];
+    }
+    std::vector<std::size_t> next(lists.offsets.begin(), lists.offsets.end() - 1);
+    // The arcs are in (source, target) order: each node's list comes out sorted.
+    for (std::size_t k = 0; k < g.edges.size(); ++k) {
+        const auto [u, v] = g.edges[k];
+        const std::size_t at = next[predecessors ? v : u]++;
+        lists.nodes[at] = predecessors ? u : v;
+        lists.weights[at] = g.weights[k];
+    }
+    return lists;
+}
+
+}  // namespace
+
+double directedWeightedClustering(const Graph& g) {
+    const WeightedLists succ = weightedLists(g, false);
+    const WeightedLists pred = weightedLists(g, true);
+    const double largest = g.weights.empty() ? 1.0 : *std::max_element(g.weights.begin(), g.weights.end());
+    // sum over k in a's list and b's list of cbrt(w * wa(k) * wb(k)).
+    const auto common = [&](const WeightedLists& a, std::uint32_t i, const WeightedLists& b, std::uint32_t j,
+                            double w) {
+        double sum = 0.0;
+        std::size_t p = a.offsets[i];
+        std::size_t q = b.offsets[j];
+        while (p < a.offsets[i + 1] && q < b.offsets[j + 1]) {
+            if (a.nodes[p] < b.nodes[q]) {
+                ++p;
+            } else if (b.nodes[q] < a.nodes[p]) {
+                ++q;
+            } else {
+                sum += std::cbrt(w * (a.weights[p] / largest) * (b.weights[q] / largest));
+                ++p;
+                ++q;
+            }
+        }
+        return sum;
+    };
+    double mean = 0.0;
+    for (std::uint32_t i = 0; i < g.nodes; ++i) {
+        double triangles = 0.0;
+        for (const WeightedLists* first : {&pred, &succ}) {  // j a predecessor of i, then a successor
+            for (std::size_t p = first->offsets[i]; p < first->offsets[i + 1]; ++p) {
+                const std::uint32_t j = first->nodes[p];
+                const double w = first->weights[p] / largest;
+                triangles += common(pred, i, pred, j, w) + common(pred, i, succ, j, w) +
+                             common(succ, i, pred, j, w) + common(succ, i, succ, j, w);
+            }
+        }
+        const std::uint64_t total = (pred.offsets[i + 1] - pred.offsets[i]) + (succ.offsets[i + 1] - succ.offsets[i]);
+        std::uint64_t reciprocal = 0;
+        for (std::size_t k = 0; k < g.words; ++k) {
+            reciprocal += static_cast<std::uint64_t>(bitCount(row(g, i)[k] & inRow(g, i)[k]));
+        }
+        if (triangles != 0.0) {
+            mean += triangles / (2.0 * static_cast<double>(total * (total - 1) - 2 * reciprocal));
+        }
+    }
+    return g.nodes == 0 ? 0.0 : mean / g.nodes;
+}
+
+double directedWeightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop) {
+    const WeightedLists succ = weightedLists(g, false);
+    std::vector<double> arcLength(succ.weights.size());
+    for (std::size_t k = 0; k < arcLength.size(); ++k) {
+        arcLength[k] = length == LengthKind::Inverse ? 1.0 / succ.weights[k] : -std::log(succ.weights[k]);
+    }
+    const double unreached = std::numeric_limits<double>::infinity();
+    std::vector<double> distance(g.nodes);
+    std::vector<char> settled(g.nodes);
+    using Entry = std::pair<double, std::uint32_t>;
+    std::vector<Entry> heap;
+    double total = 0.0;
+    for (std::uint32_t source = 0; source < g.nodes; ++source) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            break;
+        }
+        std::fill(distance.begin(), distance.end(), unreached);
+        std::fill(settled.begin(), settled.end(), 0);
+        distance[source] = 0.0;
+        heap.assign(1, Entry{0.0, source});
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            const auto [d, u] = heap.back();
+            heap.pop_back();
+            if (settled[u] != 0) {
+                continue;
+            }
+            settled[u] = 1;
+            for (std::size_t k = succ.offsets[u]; k < succ.offsets[u + 1]; ++k) {
+                const std::uint32_t v = succ.nodes[k];
+                const double through = d + arcLength[k];
+                if (through < distance[v]) {
+                    distance[v] = through;
+                    heap.emplace_back(through, v);
+                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                }
+            }
+        }
+        double sum = 0.0;
+        for (std::uint32_t v = 0; v < g.nodes; ++v) {
+            sum += v == source ? 0.0 : distance[v];
+        }
+        total += sum;
+    }
+    const double pairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);
+    return pairs == 0 ? 0.0 : total / pairs;
 }
 
 RewireCount rewireDirected(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,

@@ -15,6 +15,7 @@
 #include "engine/graph.h"
 #include "engine/random.h"
 #include "engine/rewire.h"
+#include "engine/weighted.h"
 
 namespace smallworld::engine {
 
@@ -22,9 +23,9 @@ namespace smallworld::engine {
 // bytes, 256 MiB at this size, and every reference made at once a copy.
 constexpr std::uint32_t kMostDirectedNodes = 32768;
 
-// The directed graph of nodes with these arcs (source != target, each once),
-// held in (source, target) order.
-Graph makeDigraph(std::uint32_t nodes, const std::vector<Edge>& arcs);
+// The directed graph of nodes with these arcs (source != target, each once)
+// and, where given, their weights, held in (source, target) order.
+Graph makeDigraph(std::uint32_t nodes, const std::vector<Edge>& arcs, const std::vector<double>& weights = {});
 
 inline const std::uint64_t* inRow(const Graph& g, std::uint32_t v) {
     return g.inRows.data() + static_cast<std::size_t>(v) * g.words;
@@ -45,6 +46,19 @@ Components strongComponents(const Graph& g);
 // reciprocated pairs, 0 where the denominator is 0; averaged over the nodes
 // (networkx's clustering of a DiGraph).
 double directedClustering(const Graph& g);
+
+// Fagiolo's clustering of a weighted directed graph (Graph::weights, all
+// positive): t_i as above with each triangle counted as the cube root of
+// the product of its three arcs' weights, each divided by the largest
+// weight (networkx's clustering of a DiGraph with weight=, the Brain
+// Connectivity Toolbox's clustering_coef_wd); averaged over the nodes.
+double directedWeightedClustering(const Graph& g);
+
+// The mean over ordered pairs of distinct nodes of the shortest directed
+// path's length, an arc's length 1 / w (inverse) or -log w (neglog), by a
+// search with a binary heap from each node; stop ends it early. Lengths
+// are summed in node order for each source, the sources' sums in node order.
+double directedWeightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop = nullptr);
 
 // Makes swaps swaps on a strongly connected g, taking at most maxTrials
 // trials: each picks two arcs a -> b and c -> d and replaces them by a -> d

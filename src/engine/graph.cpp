@@ -141,7 +141,7 @@ Graph componentGraph(const Graph& g, const Components& components, std::uint32_t
             }
         }
     }
-    Graph componentOnly = g.directed ? makeDigraph(kept, edges) : makeGraph(kept, edges);
+    Graph componentOnly = g.directed ? makeDigraph(kept, edges, weights) : makeGraph(kept, edges);
     componentOnly.weights = std::move(weights);
     return componentOnly;
 }

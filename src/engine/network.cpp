@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/directed.h"
 #include "engine/efficiency.h"
 #include "engine/parallel.h"
 #include "engine/paths.h"
@@ -63,7 +64,7 @@ const char* notForDirected(const ReferenceSettings& s) {
     if (!s.directed) {
         return nullptr;
     }
-    return s.weighted                                 ? "weighted"
+    return s.keepStrengths                            ? "keep_strengths"
            : s.clustering == ClusteringKind::Transitivity ? "clustering"
            : s.efficiency                              ? "efficiency"
            : s.propensity                              ? "swp"
@@ -123,11 +124,14 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     ratios.components = static_cast<std::uint32_t>(findComponents(g).sizes.size());
     const bool connected = ratios.components == 1;
     const auto measureC = [&](const Graph& graph) {
-        return settings.weighted ? weightedClustering(graph) : clustering(graph, settings.clustering);
+        return !settings.weighted ? clustering(graph, settings.clustering)
+               : graph.directed   ? directedWeightedClustering(graph)
+                                  : weightedClustering(graph);
     };
     // Undefined on a disconnected graph, which only efficiency analyses.
     const auto measureL = [&](const Graph& graph) {
         return !connected          ? none
+               : settings.weighted && graph.directed ? directedWeightedPathLength(graph, settings.length, settings.stop)
                : settings.weighted ? weightedPathLength(graph, settings.length, settings.stop)
                                    : meanPathLength(graph, settings.stop);
     };

@@ -86,7 +86,7 @@ struct ReferenceSettings {
 
 // The setting a directed analysis does not offer, by the keyword that
 // names it in the module, R and Octave (the program's option is it with
-// "--" and '-' for '_'): "weighted", "clustering" (transitivity),
+// "--" and '-' for '_'): "keep_strengths", "clustering" (transitivity),
 // "efficiency", "swp", "lattice_rule" (networkx's); nullptr when there is
 // none or the analysis is not directed.
 const char* notForDirected(const ReferenceSettings& settings);

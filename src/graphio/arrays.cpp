@@ -81,7 +81,7 @@ ArrayRead graphOfEdges(std::uint32_t nodes, const std::vector<engine::Edge>& edg
         kept[k] = list[k].first;
         keptWeights[k] = list[k].second;
     }
-    out.graph = directed ? engine::makeDigraph(nodes, kept) : engine::makeGraph(nodes, kept);
+    out.graph = directed ? engine::makeDigraph(nodes, kept, keptWeights) : engine::makeGraph(nodes, kept);
     out.graph.weights = std::move(keptWeights);
     return out;
 }

@@ -153,8 +153,14 @@ std::string directedTooLarge(std::uint32_t nodes) {
            std::to_string(engine::kMostDirectedNodes) + " (its arcs are held as two n x n bit sets)";
 }
 
-engine::Graph graphOfRule(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const EdgeRule& rule) {
-    return rule.directed ? engine::makeDigraph(nodes, edges) : engine::makeGraph(nodes, edges);
+engine::Graph graphOfRule(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const EdgeRule& rule,
+                          std::vector<double> weights) {
+    if (rule.directed) {
+        return engine::makeDigraph(nodes, edges, weights);
+    }
+    engine::Graph graph = engine::makeGraph(nodes, edges);
+    graph.weights = std::move(weights);
+    return graph;
 }
 
 std::string densityProblem(const EdgeRule& rule, std::uint32_t nodes, double density) {
@@ -297,9 +303,7 @@ engine::Graph graphAtValue(const GraphRead& read, const EdgeRule& rule, double v
         edges[k] = read.candidates[chosen[k]];
         weights[k] = read.weights[chosen[k]];
     }
-    engine::Graph graph = graphOfRule(read.nodes, edges, rule);
-    graph.weights = std::move(weights);
-    return graph;
+    return graphOfRule(read.nodes, edges, rule, std::move(weights));
 }
 
 }  // namespace smallworld::graphio

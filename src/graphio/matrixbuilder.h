@@ -64,8 +64,10 @@ std::uint64_t edgesForDensity(std::uint32_t nodes, double density, bool directed
 // 40000 nodes: at most 32768 ...".
 std::string directedTooLarge(std::uint32_t nodes);
 
-// The graph of a rule's edges: undirected, or directed by the rule.
-engine::Graph graphOfRule(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const EdgeRule& rule);
+// The graph of a rule's edges and, where given, their weights: undirected,
+// or directed by the rule (its arcs, and their weights, in order).
+engine::Graph graphOfRule(std::uint32_t nodes, const std::vector<engine::Edge>& edges, const EdgeRule& rule,
+                          std::vector<double> weights = {});
 
 // Why a density keeps too few edges for its rule, or "": with a spanning
 // tree, a density must keep at least the tree's n - 1 edges.
