@@ -169,6 +169,7 @@ SETTINGS = {
     "keep strengths": {"weighted": True, "keep_strengths": True, "lattice_references": 2},
     "directed": {"directed": True, "lattice_references": 2},
     "directed weighted": {"directed": True, "weighted": True, "lattice_references": 2},
+    "directed weighted transposed": {"directed": True, "weighted": True, "transpose": True},
     "directed transposed": {"directed": True, "transpose": True},
     "directed density": {"directed": True, "density": 0.12},
     "directed threshold sweep": {"directed": True, "threshold": "0.5,0.6"},
@@ -203,7 +204,7 @@ CASES = [
     ("chorded_weights", ring(30, 0.8, [(0, 15, 0.3), (5, 20, 0.6), (10, 25, 0.45), (3, 17, 0.9)]), ["keep strengths"]),
     ("directed_ring", directed_ring(),
      ["directed", "directed transposed", "directed density", "directed threshold sweep", "directed largest",
-      "directed weighted"]),
+      "directed weighted", "directed weighted transposed"]),
     ("one_way", one_way(), ["directed", "directed largest"]),
 ]
 COMMON = {"references": 4, "swaps": 3, "seed": 7}

@@ -790,6 +790,9 @@ def test_directed_graphs_against_networkx_and_igraph():
             G, weight=lambda u, v, d: of(d["weight"])), rel_tol=1e-12), length
     weighted = smallworld.references(G, directed=True, weighted=True, references=3, seed=2)
     W = nx.to_numpy_array(G)
+    # Read from its columns, each weight still goes with its arc.
+    assert same(smallworld.ratios(W.T, directed=True, weighted=True, transpose=True, references=3).as_dict(),
+                smallworld.ratios(W, directed=True, weighted=True, references=3).as_dict())
     for matrix in weighted.random:
         assert sorted(matrix[matrix > 0]) == sorted(W[W > 0])
         assert ((matrix > 0).sum(axis=1) == (W > 0).sum(axis=1)).all()
