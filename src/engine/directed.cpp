@@ -22,50 +22,6 @@ void forEachBit(const std::uint64_t* bits, std::size_t words, const Visit& visit
     }
 }
 
-// Whether a reaches b by arcs, level by level over the successors' rows; b
-// is reached once a level holds one of b's predecessors.
-struct Reach {
-    std::vector<std::uint64_t> reached;
-    std::vector<std::uint64_t> frontier;
-    std::vector<std::uint64_t> next;
-};
-
-bool reachesByArcs(const Graph& g, std::uint32_t a, std::uint32_t b, Reach& s) {
-    const std::uint64_t* before = inRow(g, b);
-    std::fill(s.reached.begin(), s.reached.end(), 0);
-    std::fill(s.frontier.begin(), s.frontier.end(), 0);
-    s.reached[a / 64] = s.frontier[a / 64] = std::uint64_t{1} << (a % 64);
-    for (;;) {
-        for (std::size_t k = 0; k < g.words; ++k) {
-            if ((s.frontier[k] & before[k]) != 0) {
-                return true;
-            }
-        }
-        std::fill(s.next.begin(), s.next.end(), 0);
-        forEachBit(s.frontier.data(), g.words, [&](std::uint32_t u) {
-            const std::uint64_t* out = row(g, u);
-            for (std::size_t k = 0; k < g.words; ++k) {
-                s.next[k] |= out[k];
-            }
-        });
-        bool any = false;
-        for (std::size_t k = 0; k < g.words; ++k) {
-            s.next[k] &= ~s.reached[k];
-            s.reached[k] |= s.next[k];
-            any = any || s.next[k] != 0;
-        }
-        if (!any) {
-            return false;
-        }
-        s.frontier.swap(s.next);
-    }
-}
-
-void flipArc(Graph& g, std::uint32_t u, std::uint32_t v) {
-    g.rows[static_cast<std::size_t>(u) * g.words + v / 64] ^= std::uint64_t{1} << (v % 64);
-    g.inRows[static_cast<std::size_t>(v) * g.words + u / 64] ^= std::uint64_t{1} << (u % 64);
-}
-
 }  // namespace
 
 Graph makeDigraph(std::uint32_t nodes, const std::vector<Edge>& arcs, const std::vector<double>& weights) {
@@ -323,52 +279,6 @@ double directedWeightedPathLength(const Graph& g, LengthKind length, const std::
     }
     const double pairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);
     return pairs == 0 ? 0.0 : total / pairs;
-}
-
-RewireCount rewireDirected(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
-                           const std::atomic<bool>* stop,
-                           const std::function<bool(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>& accept) {
-    RewireCount count;
-    const auto arcCount = static_cast<std::uint32_t>(g.edges.size());
-    if (arcCount < 2) {
-        return count;
-    }
-    Reach reach{std::vector<std::uint64_t>(g.words), std::vector<std::uint64_t>(g.words),
-                std::vector<std::uint64_t>(g.words)};
-    while (count.swaps < swaps && count.trials < maxTrials) {
-        if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
-            break;
-        }
-        ++count.trials;
-        const std::uint32_t i = randomBelow(random, arcCount);
-        const std::uint32_t j = randomBelow(random, arcCount);
-        if (i == j) {
-            continue;
-        }
-        const auto [a, b] = g.edges[i];
-        const auto [c, d] = g.edges[j];
-        if (a == c || a == d || b == c || b == d || hasArc(g, a, d) || hasArc(g, c, b) ||
-            (accept && !accept(a, b, c, d))) {
-            continue;
-        }
-        flipArc(g, a, b);
-        flipArc(g, c, d);
-        flipArc(g, a, d);
-        flipArc(g, c, b);
-        // Only a -> b and c -> d were taken away: every node still reaches
-        // every other exactly when their ends still reach each other.
-        if (!reachesByArcs(g, a, b, reach) || !reachesByArcs(g, c, d, reach)) {
-            flipArc(g, a, d);
-            flipArc(g, c, b);
-            flipArc(g, a, b);
-            flipArc(g, c, d);
-            continue;
-        }
-        g.edges[i] = Edge{a, d};
-        g.edges[j] = Edge{c, b};
-        ++count.swaps;
-    }
-    return count;
 }
 
 }  // namespace smallworld::engine

@@ -31,6 +31,11 @@ inline const std::uint64_t* inRow(const Graph& g, std::uint32_t v) {
     return g.inRows.data() + static_cast<std::size_t>(v) * g.words;
 }
 
+inline void flipArc(Graph& g, std::uint32_t u, std::uint32_t v) {
+    g.rows[static_cast<std::size_t>(u) * g.words + v / 64] ^= std::uint64_t{1} << (v % 64);
+    g.inRows[static_cast<std::size_t>(v) * g.words + u / 64] ^= std::uint64_t{1} << (u % 64);
+}
+
 inline bool hasArc(const Graph& g, std::uint32_t u, std::uint32_t v) {
     return (row(g, u)[v / 64] >> (v % 64) & 1U) != 0;
 }

@@ -38,14 +38,15 @@ Search makeSearch(const Graph& g) {
 
 // Level by level from a, a level being the neighbours of the last one not
 // reached before; b is reached when one of its neighbours is in the last
-// level, which one pass over b's row tells before that level is expanded.
+// level, which one pass over b's row tells before that level is expanded
+// (of a directed graph: the successors, and b's predecessors).
 // So a common neighbour costs one pass over two rows, and a b at distance
 // three is found without expanding the second level, which on a sparse graph
 // holds most nodes (bench/ratios_bench.py: 2,000 nodes at 2 % density,
 // 1,830 ms a reference when b was looked for among the expanded levels).
 bool reachesInBitSets(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
     const std::uint64_t* rowA = row(g, a);
-    const std::uint64_t* rowB = row(g, b);
+    const std::uint64_t* rowB = g.directed ? inRow(g, b) : row(g, b);  // whence b is reached
     const auto touchesB = [&](const std::vector<std::uint64_t>& level) {
         for (std::size_t k = 0; k < g.words; ++k) {
             if ((rowB[k] & level[k]) != 0) {
@@ -455,6 +456,51 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
 }
 
 }  // namespace
+
+RewireCount rewireDirected(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                           const std::atomic<bool>* stop,
+                           const std::function<bool(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>& accept) {
+    RewireCount count;
+    const auto arcCount = static_cast<std::uint32_t>(g.edges.size());
+    if (arcCount < 2) {
+        return count;
+    }
+    Search search = makeSearch(g);
+    while (count.swaps < swaps && count.trials < maxTrials) {
+        if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
+            break;
+        }
+        ++count.trials;
+        const std::uint32_t i = randomBelow(random, arcCount);
+        const std::uint32_t j = randomBelow(random, arcCount);
+        if (i == j) {
+            continue;
+        }
+        const auto [a, b] = g.edges[i];
+        const auto [c, d] = g.edges[j];
+        if (a == c || a == d || b == c || b == d || hasArc(g, a, d) || hasArc(g, c, b) ||
+            (accept && !accept(a, b, c, d))) {
+            continue;
+        }
+        flipArc(g, a, b);
+        flipArc(g, c, d);
+        flipArc(g, a, d);
+        flipArc(g, c, b);
+        // Only a -> b and c -> d were taken away: every node still reaches
+        // every other exactly when their ends still reach each other.
+        if (!reachesInBitSets(g, a, b, search) || !reachesInBitSets(g, c, d, search)) {
+            flipArc(g, a, d);
+            flipArc(g, c, b);
+            flipArc(g, a, b);
+            flipArc(g, c, d);
+            continue;
+        }
+        g.edges[i] = Edge{a, d};
+        g.edges[j] = Edge{c, b};
+        ++count.swaps;
+    }
+    return count;
+}
 
 RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
                    const std::atomic<bool>* stop, bool keepConnected) {
