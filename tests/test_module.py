@@ -738,6 +738,11 @@ def test_directed_graphs_against_networkx_and_igraph():
         assert (matrix.sum(axis=1) == A.sum(axis=1)).all() and (matrix.sum(axis=0) == A.sum(axis=0)).all()
         assert nx.is_strongly_connected(nx.from_numpy_array(matrix, create_using=nx.DiGraph))
     assert made.ratios.clustering_latt_mean > made.ratios.clustering_rand_mean
+    with tempfile.TemporaryDirectory() as data:  # the program's stack of the same references, arcs row to column
+        np.save(os.path.join(data, "g_graph.npy"), A)
+        subprocess.run([RATIOS, "--directed", "--suffix", "_graph.npy", "--references", "100", "--lattice-references",
+                        "4", "--seed", "9", "--write-references", "npy", data], check=True, capture_output=True)
+        assert (np.load(os.path.join(data, "g_references.npy")) == np.concatenate([made.random, made.lattice])).all()
     import igraph
     theirs = []
     for k in range(100):

@@ -1,7 +1,6 @@
 #include "graphio/referencefiles.h"
 
 #include <cstring>
-#include <utility>
 
 #include "common/numformat.h"
 
@@ -75,7 +74,8 @@ std::uint64_t referencesNpyBytes(std::size_t count, std::uint32_t nodes, bool we
 }
 
 std::string referencesNpy(const std::vector<engine::KeptReference>& references,
-                          const std::vector<std::uint32_t>& original, std::uint32_t nodes, bool weighted) {
+                          const std::vector<std::uint32_t>& original, std::uint32_t nodes, bool weighted,
+                          bool directed) {
     std::string bytes = npyHeader(weighted ? "<f8" : "|u1", references.size(), nodes);
     const std::size_t start = bytes.size();
     const std::size_t cell = weighted ? 8 : 1;
@@ -87,7 +87,9 @@ std::string referencesNpy(const std::vector<engine::KeptReference>& references,
         for (std::size_t k = 0; k < reference.edges.size(); ++k) {
             const std::size_t u = networkNode(original, reference.edges[k].first);
             const std::size_t v = networkNode(original, reference.edges[k].second);
-            for (const auto& [i, j] : {std::pair{u, v}, std::pair{v, u}}) {
+            for (int side = 0; side < (directed ? 1 : 2); ++side) {
+                const std::size_t i = side == 0 ? u : v;
+                const std::size_t j = side == 0 ? v : u;
                 char* at = base + (i * nodes + j) * cell;
                 if (weighted) {
                     putLittleEndian(at, reference.weights[k]);

@@ -35,8 +35,10 @@ std::uint64_t referencesNpyBytes(std::size_t count, std::uint32_t nodes, bool we
 // A version 1.0 .npy array of shape (references, nodes, nodes), nodes being
 // the network's (nodes outside the prepared graph have no edges): 0/1
 // unsigned bytes ('|u1'), or the weights as little-endian doubles ('<f8'),
-// each matrix symmetric with a zero diagonal.
+// each matrix symmetric with a zero diagonal, or of a directed graph's
+// arcs row to column.
 std::string referencesNpy(const std::vector<engine::KeptReference>& references,
-                          const std::vector<std::uint32_t>& original, std::uint32_t nodes, bool weighted);
+                          const std::vector<std::uint32_t>& original, std::uint32_t nodes, bool weighted,
+                          bool directed = false);
 
 }  // namespace smallworld::graphio

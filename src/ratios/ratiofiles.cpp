@@ -144,7 +144,8 @@ bool writeReferencesFile(const GraphJob& job, const std::string& into, const eng
     std::string content;
     try {
         content = format == graphio::ReferenceFormat::Npy
-                      ? graphio::referencesNpy(ratios.references, prepared.original, nodes, weighted)
+                      ? graphio::referencesNpy(ratios.references, prepared.original, nodes, weighted,
+                                               prepared.graph.directed)
                       : graphio::referencesText(ratios.references, prepared.original, labels);
     } catch (const std::bad_alloc&) {
         diagnostics::cantWrite(err, path, "not enough memory to hold its references' file");
