@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace smallworld::engine {
 
@@ -28,7 +29,7 @@ void dealWeightsKeepingStrengths(Graph& reference, const std::vector<double>& st
         }
         const auto r = static_cast<std::ptrdiff_t>(randomBelow(random, static_cast<std::uint32_t>(edges.size())));
         std::nth_element(edges.begin(), edges.begin() + r, edges.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return key[a] < key[b] || (key[a] == key[b] && a < b);
+            return std::make_pair(key[a], a) < std::make_pair(key[b], b);
         });
         const std::uint32_t chosen = edges[static_cast<std::size_t>(r)];
         const double weight = weights[static_cast<std::size_t>(r)];
