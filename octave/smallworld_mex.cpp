@@ -109,6 +109,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
     graphio::ArrayRead graphRead;
     std::uint32_t nodes = 0;
+    if (number(settings, "edges") != 0 && rule.columnsAsSources) {
+        fail("smallworld:badSetting", "'transpose' is for matrices: a graph's or an edge list's arcs are read as given, source to target");
+    }
     if (number(settings, "edges") != 0) {
         // An edge list, nodes counted from 1 as MATLAB counts.
         if (columns != 2 && columns != 3) {

@@ -68,7 +68,8 @@ catch err
   % The reason alone, as the program says it: no gateway's name before it.
   assert(strcmp(err.message, "disconnected: 2 components ('largest_component', true analyses the largest)"), err.message);
 end
-bad = {{'references', 0}, {'clustering', 'avg'}, {'lattice_order', 'ring'}, {'refs', 3}};
+bad = {{'references', 0}, {'clustering', 'avg'}, {'lattice_order', 'ring'}, {'refs', 3}, ...
+       {'edges', true, 'directed', true, 'transpose', true}};  % an edge list's arcs are read as given
 for k = 1:numel(bad)
   try
     smallworld_ratios(A, bad{k}{:});

@@ -801,6 +801,10 @@ def test_directed_graphs_against_networkx_and_igraph():
     for matrix in weighted.random:
         assert sorted(matrix[matrix > 0]) == sorted(W[W > 0])
         assert ((matrix > 0).sum(axis=1) == (W > 0).sum(axis=1)).all()
+    # transpose is a matrix's: a graph's or an edge array's arcs are never turned round.
+    for given in (G, np.array(list(G.edges()))):
+        with pytest.raises(ValueError, match="transpose=True is for matrices"):
+            smallworld.ratios(given, directed=True, transpose=True)
     with pytest.raises(ValueError, match="directed=True analyses its arcs"):
         smallworld.ratios(G)
     with pytest.raises(ValueError, match="not strongly connected: 2 strongly connected components"):

@@ -161,6 +161,8 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
     if module in ("networkx", "igraph") and graph.is_directed() != directed:
         raise ValueError("a directed graph: directed=True analyses its arcs" if graph.is_directed() else
                          "directed=True needs a directed graph (G.to_directed() makes each edge two arcs)")
+    if transpose and module in ("networkx", "igraph"):
+        raise ValueError("transpose=True is for matrices: a graph's or an edge list's arcs are read as given, source to target")
     if module == "networkx":
         index = {node: k for k, node in enumerate(graph.nodes)}
         listed = [(index[u], index[v], w) for u, v, w in graph.edges(data="weight", default=1.0)]
@@ -174,6 +176,8 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
         graph = graph.toarray()
     array = _np.asarray(graph)
     if array.ndim == 2 and array.shape[1] == 2 and array.shape[0] != 2 and _np.issubdtype(array.dtype, _np.integer):
+        if transpose:
+            raise ValueError("transpose=True is for matrices: a graph's or an edge list's arcs are read as given, source to target")
         if kind != "nonzero":
             raise ValueError("an edge array has no weights for density or threshold")
         if (array < 0).any():

@@ -69,6 +69,9 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
     graphio::ArrayRead read;
     std::uint32_t nodes = 0;
     const auto rows = static_cast<std::size_t>(x.nrow());
+    if (edges && rule.columnsAsSources) {
+        Rcpp::stop("transpose = TRUE is for matrices: a graph's or an edge list's arcs are read as given, source to target");
+    }
     if (edges) {
         std::vector<engine::Edge> pairs(rows);
         std::vector<double> weights;

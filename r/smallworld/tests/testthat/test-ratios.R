@@ -54,6 +54,9 @@ test_that("refusals carry the program's reason and R's remedy", {
   expect_error(ratios(ring, references = 0), "references must be a whole number from 1 to 1000000, not 0")
   expect_error(ratios(ring, clustering = "avg"), "clustering is one of \"local\", \"transitivity\", not \"avg\"")
   expect_error(ratios(ring, largest_component = "yes"), "largest_component must be TRUE or FALSE")
+  # An edge list's arcs are read as given: transpose is a matrix's.
+  expect_error(ratios(cbind(c(1, 2, 3), c(2, 3, 1)), directed = TRUE, transpose = TRUE),
+               "transpose = TRUE is for matrices")
   expect_error(ratios(ring, density = c(0.1, 0.2)), "study\\(\\) sweeps")
   A <- graph_of("sub-01")
   rows <- study(list(one = A, cut = two, three = A), references = 5)
