@@ -1370,3 +1370,31 @@ TEST(Ratios, ReferencesAreWrittenForOtherMeasures) {
     EXPECT_EQ(readFile(w.root.path / "out" / "n_lambda.txt"), lambda);
     EXPECT_EQ(field(tableRows(readFile(w.root.path / "t.tsv"))[0], kStatus), "not written");
 }
+
+// A weighted directed network's numbers are the same bytes on every
+// platform: its cube roots and logarithms are the engine's own, not the C
+// library's (whose last bits differ between Linux and Windows). The values
+// are networkx's to 1e-12 (tests/test_module.py checks that).
+TEST(Ratios, WeightedDirectedNumbersAreTheSameBytesEverywhere) {
+    Workspace w;
+    std::string matrix;  // a ring of arcs at 0.9, arcs back three places at 0.35, three chords at 0.6
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            const bool chord = (i == 0 && j == 5) || (i == 4 && j == 8) || (i == 7 && j == 2);
+            const char* weight = j == (i + 1) % 10 ? "0.9" : i == (j + 3) % 10 ? "0.35" : chord ? "0.6" : "0";
+            matrix += std::string(j > 0 ? " " : "") + weight;
+        }
+        matrix += '\n';
+    }
+    writeFile(w.data / "d_graph.txt", matrix);
+    for (const auto& [length, pathLength] : {std::pair{"inverse", "3.4708994708994707"},
+                                            std::pair{"neglog", "0.5220094919321892"}}) {
+        const ToolRun run = w.run({"--directed", "--weighted", "--length", length, "--references", "3", "--seed", "2",
+                                   "--no-files", "--table", "-", "data"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string row = tableRows(run.out).at(0);
+        EXPECT_EQ(field(row, 5), "0.027662173495375798") << length;
+        EXPECT_EQ(field(row, 6), pathLength) << length;
+        EXPECT_EQ(field(row, kGamma), "0.367822540959359") << length;
+    }
+}

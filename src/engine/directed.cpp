@@ -203,7 +203,7 @@ double directedWeightedClustering(const Graph& g) {
             } else if (b.nodes[q] < a.nodes[p]) {
                 ++q;
             } else {
-                sum += std::cbrt(w * (a.weights[p] / largest) * (b.weights[q] / largest));
+                sum += portableCbrt(w * (a.weights[p] / largest) * (b.weights[q] / largest));
                 ++p;
                 ++q;
             }
@@ -237,7 +237,7 @@ double directedWeightedPathLength(const Graph& g, LengthKind length, const std::
     const WeightedLists succ = weightedLists(g, false);
     std::vector<double> arcLength(succ.weights.size());
     for (std::size_t k = 0; k < arcLength.size(); ++k) {
-        arcLength[k] = length == LengthKind::Inverse ? 1.0 / succ.weights[k] : -std::log(succ.weights[k]);
+        arcLength[k] = length == LengthKind::Inverse ? 1.0 / succ.weights[k] : -portableLog(succ.weights[k]);
     }
     const double unreached = std::numeric_limits<double>::infinity();
     std::vector<double> distance(g.nodes);

@@ -51,11 +51,8 @@ WeightedLists listsOf(const Graph& g, const std::vector<double>& valueOfEdge, co
     return lists;
 }
 
-// The cube root and the logarithm of a weight in (0, 1] from +, -, *, / and
-// exact scalings alone, which IEEE arithmetic rounds alike everywhere: the
-// libraries' cbrt and log differ in the last bit between Linux and Windows
-// (C_w of the example connectomes did), and results must be the same bytes.
-// Each is within a few units in the last place of the true value.
+}  // namespace
+
 double portableCbrt(double x) {
     int exponent = 0;
     double m = std::frexp(x, &exponent);  // x = m 2^exponent, m in [0.5, 1)
@@ -88,8 +85,6 @@ double portableLog(double x) {
     constexpr double kLn2Low = 1.9082149292705877e-10;
     return exponent * kLn2High + (exponent * kLn2Low + 2 * s * series);
 }
-
-}  // namespace
 
 double weightedClustering(const Graph& g) {
     if (g.nodes == 0 || g.edges.empty()) {

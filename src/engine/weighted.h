@@ -20,6 +20,14 @@ enum class LengthKind { Inverse, NegLog };
 
 double weightedClustering(const Graph& g);
 
+// The cube root and the logarithm of a weight in (0, 1] from +, -, *, / and
+// exact scalings alone, which IEEE arithmetic rounds alike everywhere: the
+// libraries' cbrt and log differ in the last bit between Linux and Windows
+// (C_w of the example connectomes did), and results must be the same bytes.
+// Each is within a few units in the last place of the true value.
+double portableCbrt(double x);
+double portableLog(double x);
+
 // A shortest-path search from every node (by rounds, or with a heap where
 // rounds settle little); stop as meanPathLength's.
 double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop = nullptr);
