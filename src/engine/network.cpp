@@ -75,9 +75,10 @@ const char* notForDirected(const ReferenceSettings& s) {
 Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
     Prepared prepared;
     const Components components = findComponents(network);
-    if (components.sizes.size() > 1 && settings.efficiency && !settings.largestComponent) {
-        prepared.components = static_cast<std::uint32_t>(components.sizes.size());  // analysed whole
-    } else if (components.sizes.size() > 1) {
+    // With efficiency a disconnected network is analysed whole
+    // (computeRatios counts its components).
+    const bool whole = settings.efficiency && !settings.largestComponent;
+    if (components.sizes.size() > 1 && !whole) {
         if (!settings.largestComponent) {
             prepared.refusal = Refusal::Disconnected;
             prepared.reason = network.directed ? "not strongly connected: " + std::to_string(components.sizes.size()) +

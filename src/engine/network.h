@@ -105,7 +105,6 @@ struct Prepared {
     Refusal refusal = Refusal::None;
     std::string reason;
     std::uint32_t droppedNodes = 0;  // outside the largest component
-    std::uint32_t components = 1;    // of graph: above 1 only with efficiency
     Graph graph;
     // graph's node u is the network's node original[u]; empty when graph
     // holds every node of the network as numbered there.
