@@ -36,6 +36,27 @@ Search makeSearch(const Graph& g) {
     return search;
 }
 
+// Whether two rows share a bit, tested once every eight words: a test at
+// each word mispredicted where the rows first met (a 400-node reference
+// 2.7 ms instead of 3.5, bench/ratios_kernels_bench.cpp).
+bool rowsMeet(const std::uint64_t* x, const std::uint64_t* y, std::size_t words) {
+    std::size_t k = 0;
+    for (; k + 8 <= words; k += 8) {
+        std::uint64_t shared = 0;
+        for (std::size_t j = k; j < k + 8; ++j) {
+            shared |= x[j] & y[j];
+        }
+        if (shared != 0) {
+            return true;
+        }
+    }
+    std::uint64_t shared = 0;
+    for (; k < words; ++k) {
+        shared |= x[k] & y[k];
+    }
+    return shared != 0;
+}
+
 // Level by level from a, a level being the neighbours of the last one not
 // reached before; b is reached when one of its neighbours is in the last
 // level, which one pass over b's row tells before that level is expanded
@@ -47,21 +68,11 @@ Search makeSearch(const Graph& g) {
 bool reachesInBitSets(const Graph& g, std::uint32_t a, std::uint32_t b, Search& search) {
     const std::uint64_t* rowA = row(g, a);
     const std::uint64_t* rowB = g.directed ? inRow(g, b) : row(g, b);  // whence b is reached
-    const auto touchesB = [&](const std::vector<std::uint64_t>& level) {
-        for (std::size_t k = 0; k < g.words; ++k) {
-            if ((rowB[k] & level[k]) != 0) {
-                return true;
-            }
-        }
-        return false;
-    };
     if ((rowA[b / 64] >> (b % 64) & 1U) != 0) {
         return true;  // b is a's neighbour (never so after a swap, which took the edge a-b away)
     }
-    for (std::size_t k = 0; k < g.words; ++k) {
-        if ((rowA[k] & rowB[k]) != 0) {
-            return true;  // the usual case on a dense graph, and one pass over two rows
-        }
+    if (rowsMeet(rowA, rowB, g.words)) {
+        return true;  // the usual case on a dense graph, and one pass over two rows
     }
     std::copy(rowA, rowA + g.words, search.frontier.begin());
     std::copy(rowA, rowA + g.words, search.reached.begin());
@@ -87,7 +98,7 @@ bool reachesInBitSets(const Graph& g, std::uint32_t a, std::uint32_t b, Search& 
             return false;
         }
         search.frontier.swap(search.next);
-        if (touchesB(search.frontier)) {
+        if (rowsMeet(rowB, search.frontier.data(), g.words)) {
             return true;
         }
     }
