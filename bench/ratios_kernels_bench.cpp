@@ -2,7 +2,8 @@
 // moved (small-world graphs, like Watts-Strogatz ones): 10 swaps made per
 // edge with the connectivity guarantee, the path length, the clustering.
 // Prints
-// - each kernel's time on the benchmark graph, 400 nodes and 8,000 edges;
+// - each kernel's time on the benchmark graph, 400 nodes and 8,000 edges, and
+//   the swaps of a lattice reference of it (5 made an edge, on a random ring);
 // - the time of one reference in both layouts from 100 to 5,000 nodes at 10 %
 //   and 2 % density, and at mean degree 20 on 5,000 and 10,000 nodes, and
 //   which layout the tool picks;
@@ -117,6 +118,13 @@ int main(int argc, char** argv) {
         RandomStream random = referenceStream(1, "net", static_cast<std::uint64_t>(k));
         sink += static_cast<double>(rewire(g, 10 * g.edges.size(), kTrialsPerSwap * 10 * g.edges.size(), random).swaps);
     });
+    const double lattice = millisecondsPerRun(10, [&](int k) {
+        Graph g = network;
+        RandomStream random = referenceStream(1, "net", 1000 + static_cast<std::uint64_t>(k));
+        const std::vector<std::uint32_t> position = randomRingOrder(g.nodes, random);
+        sink += static_cast<double>(
+            latticise(g, 5 * g.edges.size(), kTrialsPerSwap * 5 * g.edges.size(), position, random).swaps);
+    });
     const double paths = millisecondsPerRun(50, [&](int) { sink += meanPathLength(network); });
     const double local = millisecondsPerRun(200, [&](int) { sink += clustering(network, ClusteringKind::AverageLocal); });
     std::printf("== the benchmark graph: %u nodes, %zu edges, bit sets\n", network.nodes, network.edges.size());
@@ -124,6 +132,7 @@ int main(int argc, char** argv) {
     std::printf("path length (all pairs):       %7.3f ms\n", paths);
     std::printf("clustering (triangles):        %7.3f ms\n", local);
     std::printf("one reference:                 %7.3f ms\n", swaps + paths + local);
+    std::printf("a lattice's swaps (5 an edge): %7.3f ms\n", lattice);
 
     std::printf("\n== one reference in each layout (ms: swaps + paths + clustering)\n");
     std::printf("%6s %8s %9s %28s %28s  %s\n", "nodes", "density", "edges", "bit sets", "sparse", "chosen");
