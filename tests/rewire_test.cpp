@@ -138,10 +138,13 @@ TEST(Rewire, TheCapOnTrialsStopsARigidGraph) {
 }
 
 TEST(Rewire, ReachesTellsComponentsApart) {
-    const Graph g = makeGraph(6, {{0, 1}, {1, 2}, {2, 3}, {4, 5}});
+    const Graph g = makeGraph(7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {5, 6}});
     EXPECT_TRUE(reaches(g, 0, 2)) << "a common neighbour";
-    EXPECT_TRUE(reaches(g, 0, 3)) << "a search";
-    EXPECT_FALSE(reaches(g, 0, 5));
+    EXPECT_TRUE(reaches(g, 0, 3)) << "a path of three edges";
+    EXPECT_TRUE(reaches(g, 0, 4)) << "a search";
+    EXPECT_TRUE(reaches(g, 4, 0)) << "a search";
+    EXPECT_FALSE(reaches(g, 0, 6));
+    EXPECT_FALSE(reaches(g, 6, 1));
 }
 
 // A lattice reference keeps what a random one keeps, and no swap moves the
