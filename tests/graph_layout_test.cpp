@@ -138,17 +138,17 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
 }
 
 // Bit sets while a row has no more words than a node has neighbours on
-// average and the graph is small or not sparse: the benchmark graph and
-// small ones keep them, a large sparse graph gets lists (its bit sets would
-// take 12 MB where lists take 1.6).
+// average: the benchmark graph, small ones and those of a few thousand nodes
+// at 2 % keep them, a large sparse graph gets lists (its bit sets would take
+// 12 MB where lists take 1.6).
 TEST(GraphLayout, ChosenBySize) {
     EXPECT_EQ(chooseLayout(400, 8000), Layout::BitSets);
     EXPECT_EQ(chooseLayout(4, 2), Layout::BitSets);
     EXPECT_EQ(chooseLayout(10000, 100000), Layout::Sparse);
-    // Below 3 % from 700 nodes the sparse layout's tree is faster.
-    EXPECT_EQ(chooseLayout(2000, 40000), Layout::Sparse);     // 2 %
-    EXPECT_EQ(chooseLayout(2000, 80000), Layout::BitSets);    // 4 %
-    EXPECT_EQ(chooseLayout(400, 1600), Layout::BitSets);      // 2 %, small
+    EXPECT_EQ(chooseLayout(2000, 40000), Layout::BitSets);    // 2 %
+    EXPECT_EQ(chooseLayout(2000, 31250), Layout::BitSets);    // 32 words a row, mean degree 31.25
+    EXPECT_EQ(chooseLayout(2000, 31249), Layout::Sparse);
+    EXPECT_EQ(chooseLayout(5000, 50000), Layout::Sparse);     // 0.4 %
 }
 
 // Rows on both sides of every word boundary: a row one word short loses the

@@ -28,17 +28,15 @@ Layout chooseLayout(std::uint32_t nodes, std::size_t edges) {
     // neighbours in the sparse layout: bit sets while a row has no more
     // words than a node has neighbours on average (2m / n), which also keeps
     // them the smaller of the two (n * n / 8 bytes against 16 bytes an edge).
-    // Below a density of 3 % from 700 nodes, though, the sparse layout's
-    // spanning tree spares most searches, and the bit sets' first test, a
-    // common neighbour, fails too often: one reference of a small world at
-    // 2 % took 24 ms against 28 at 1,000 nodes, 113 against 214 at 2,000 and
-    // 680 against 1,697 at 4,000, while at 100-400 nodes and from 4 % the
-    // bit sets stay ahead (at 4 %, 57 against 25 ms at 1,000 nodes).
+    // Since the bit sets' check looks for a path of three edges before it
+    // searches, they win down to that density: a reference of a small world
+    // at 2 % took 6.9 ms against 18 at 1,000 nodes, 30 against 79 at 2,000,
+    // 190 against 467 at 4,000 and 408 against 1,066 at 5,000, at 1.6 % 1.8 s
+    // against 2.5 at 8,000; at 0.4 % the sparse layout's spanning tree wins,
+    // 0.12 s against 2.6 at 5,000 (bench/ratios_kernels_bench.cpp).
     const std::uint64_t n = nodes;
     const auto m = static_cast<std::uint64_t>(edges);
-    const bool rowsFit = n * n <= 128 * m;
-    const bool sparseWins = n >= 700 && 100 * 2 * m < 3 * n * (n - 1);
-    return rowsFit && !sparseWins ? Layout::BitSets : Layout::Sparse;
+    return n * n <= 128 * m ? Layout::BitSets : Layout::Sparse;
 }
 
 Graph makeGraph(std::uint32_t nodes, const std::vector<Edge>& edges) {
