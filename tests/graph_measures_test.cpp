@@ -42,6 +42,40 @@ TEST(GraphMeasures, KnownGraphs) {
     }
 }
 
+// The searches' batches shared among threads give the same counts, whichever
+// thread takes which batch: rings of 700 nodes (six batches) and of 300 and
+// 401 side by side (pairs across the two are counted nowhere).
+TEST(GraphMeasures, DistancesTheSameOnAnyNumberOfThreads) {
+    const auto ring = [](std::uint32_t from, std::uint32_t size, std::vector<Edge>& edges) {
+        for (std::uint32_t k = 0; k < size; ++k) {
+            edges.emplace_back(from + k, from + (k + 1) % size);
+        }
+    };
+    const auto ringCounts = [](std::uint32_t size, std::vector<std::uint64_t>& counts) {
+        for (std::uint32_t d = 1; 2 * d <= size; ++d) {
+            counts.resize(std::max<std::size_t>(counts.size(), d + 1), 0);
+            counts[d] += 2 * d == size ? size : 2 * size;
+        }
+    };
+    std::vector<Edge> one, two;
+    ring(0, 700, one);
+    ring(0, 300, two);
+    ring(300, 401, two);
+    std::vector<std::uint64_t> oneCounts(1, 0), twoCounts(1, 0);
+    ringCounts(700, oneCounts);
+    ringCounts(300, twoCounts);
+    ringCounts(401, twoCounts);
+    for (const Layout layout : {Layout::BitSets, Layout::Sparse}) {
+        const Graph g = makeGraph(700, one, layout);
+        const Graph h = makeGraph(701, two, layout);
+        for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+            EXPECT_EQ(distanceCounts(g, nullptr, threads), oneCounts) << threads;
+            EXPECT_EQ(distanceCounts(h, nullptr, threads), twoCounts) << threads;
+            EXPECT_EQ(meanPathLength(g, nullptr, threads), 350.0 * 350 / 699) << threads;
+        }
+    }
+}
+
 // Efficiency on graphs worked by hand, connected or not; networkx's
 // functions are the oracle of tests/test_module.py.
 TEST(GraphMeasures, EfficiencyOfKnownGraphs) {

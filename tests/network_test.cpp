@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/clustering.h"
+#include "engine/directed.h"
 #include "engine/graph.h"
 #include "engine/random.h"
 #include "engine/rewire.h"
@@ -291,6 +292,41 @@ TEST(NetworkRatios, WeightedPathLengthIsFloydWarshalls) {
         }
         EXPECT_NEAR(weightedPathLength(g, c.length), total / static_cast<double>(n * (n - 1)), 1e-12 * total / static_cast<double>(n * n))
             << c.name;
+    }
+}
+
+// The sources shared among threads: the same sum to the bit as on one, for
+// an undirected network and a directed one (a ring of arcs and random
+// chords), weights in (0.5, 1]; large enough that the threads interleave.
+TEST(NetworkRatios, WeightedPathLengthsTheSameOnAnyNumberOfThreads) {
+    RandomStream random = referenceStream(4, "arcs", 0);
+    const auto weight = [&] { return 1.0 - static_cast<double>(nextRandom(random) >> 11) * 0x1.0p-54; };
+    Graph g = ringLattice(800, 3);
+    rewire(g, g.edges.size() / 4, 1000 * g.edges.size(), random);
+    for (std::size_t k = 0; k < g.edges.size(); ++k) {
+        g.weights.push_back(weight());
+    }
+    std::vector<Edge> arcs;
+    for (std::uint32_t u = 0; u < 800; ++u) {
+        arcs.emplace_back(u, (u + 1) % 800);
+        const std::uint32_t v = randomBelow(random, 800);
+        if (v != u && v != (u + 1) % 800) {
+            arcs.emplace_back(u, v);
+        }
+    }
+    std::vector<double> weights;
+    for (std::size_t k = 0; k < arcs.size(); ++k) {
+        weights.push_back(weight());
+    }
+    const Graph d = makeDigraph(800, arcs, weights);
+    for (const LengthKind length : {LengthKind::Inverse, LengthKind::NegLog}) {
+        const double undirected = weightedPathLength(g, length);
+        const double directed = directedWeightedPathLength(d, length);
+        EXPECT_TRUE(std::isfinite(undirected) && std::isfinite(directed) && directed > 0);
+        for (const unsigned threads : {2u, 3u, 8u}) {
+            EXPECT_EQ(weightedPathLength(g, length, nullptr, threads), undirected) << threads;
+            EXPECT_EQ(directedWeightedPathLength(d, length, nullptr, threads), directed) << threads;
+        }
     }
 }
 

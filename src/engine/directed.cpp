@@ -1,11 +1,14 @@
 #include "engine/directed.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
 #include <utility>
+
+#include "engine/parallel.h"
 
 namespace smallworld::engine {
 namespace {
@@ -233,48 +236,62 @@ double directedWeightedClustering(const Graph& g) {
     return g.nodes == 0 ? 0.0 : mean / g.nodes;
 }
 
-double directedWeightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop) {
+double directedWeightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop,
+                                  unsigned threads) {
     const WeightedLists succ = weightedLists(g, false);
     std::vector<double> arcLength(succ.weights.size());
     for (std::size_t k = 0; k < arcLength.size(); ++k) {
         arcLength[k] = length == LengthKind::Inverse ? 1.0 / succ.weights[k] : -portableLog(succ.weights[k]);
     }
     const double unreached = std::numeric_limits<double>::infinity();
-    std::vector<double> distance(g.nodes);
-    std::vector<char> settled(g.nodes);
-    using Entry = std::pair<double, std::uint32_t>;
-    std::vector<Entry> heap;
-    double total = 0.0;
-    for (std::uint32_t source = 0; source < g.nodes; ++source) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-            break;
-        }
-        std::fill(distance.begin(), distance.end(), unreached);
-        std::fill(settled.begin(), settled.end(), 0);
-        distance[source] = 0.0;
-        heap.assign(1, Entry{0.0, source});
-        while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-            const auto [d, u] = heap.back();
-            heap.pop_back();
-            if (settled[u] != 0) {
-                continue;
-            }
-            settled[u] = 1;
-            for (std::size_t k = succ.offsets[u]; k < succ.offsets[u + 1]; ++k) {
-                const std::uint32_t v = succ.nodes[k];
-                const double through = d + arcLength[k];
-                if (through < distance[v]) {
-                    distance[v] = through;
-                    heap.emplace_back(through, v);
-                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    // Each source's sum in its own place, added in node order after: the
+    // same total whichever thread searched from which source.
+    std::vector<double> sumFrom(g.nodes, 0.0);
+    std::atomic<std::uint32_t> nextSource{0};
+    const unsigned workers = std::max(1u, std::min(threads, g.nodes));
+    runParallel(
+        workers, workers,
+        [&](std::size_t) {
+            std::vector<double> distance(g.nodes);
+            std::vector<char> settled(g.nodes);
+            using Entry = std::pair<double, std::uint32_t>;
+            std::vector<Entry> heap;
+            for (std::uint32_t source; (source = nextSource++) < g.nodes;) {
+                if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                    break;
                 }
+                std::fill(distance.begin(), distance.end(), unreached);
+                std::fill(settled.begin(), settled.end(), 0);
+                distance[source] = 0.0;
+                heap.assign(1, Entry{0.0, source});
+                while (!heap.empty()) {
+                    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+                    const auto [d, u] = heap.back();
+                    heap.pop_back();
+                    if (settled[u] != 0) {
+                        continue;
+                    }
+                    settled[u] = 1;
+                    for (std::size_t k = succ.offsets[u]; k < succ.offsets[u + 1]; ++k) {
+                        const std::uint32_t v = succ.nodes[k];
+                        const double through = d + arcLength[k];
+                        if (through < distance[v]) {
+                            distance[v] = through;
+                            heap.emplace_back(through, v);
+                            std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                        }
+                    }
+                }
+                double sum = 0.0;
+                for (std::uint32_t v = 0; v < g.nodes; ++v) {
+                    sum += v == source ? 0.0 : distance[v];
+                }
+                sumFrom[source] = sum;
             }
-        }
-        double sum = 0.0;
-        for (std::uint32_t v = 0; v < g.nodes; ++v) {
-            sum += v == source ? 0.0 : distance[v];
-        }
+        },
+        [](std::size_t) {});
+    double total = 0.0;
+    for (const double sum : sumFrom) {
         total += sum;
     }
     const double pairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);

@@ -62,8 +62,10 @@ double directedWeightedClustering(const Graph& g);
 // The mean over ordered pairs of distinct nodes of the shortest directed
 // path's length, an arc's length 1 / w (inverse) or -log w (neglog), by a
 // search with a binary heap from each node; stop ends it early. Lengths
-// are summed in node order for each source, the sources' sums in node order.
-double directedWeightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop = nullptr);
+// are summed in node order for each source, the sources' sums in node order
+// (so the same on any number of threads, which share the sources).
+double directedWeightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop = nullptr,
+                                  unsigned threads = 1);
 
 // Makes swaps swaps on a strongly connected g, taking at most maxTrials
 // trials: each picks two arcs a -> b and c -> d and replaces them by a -> d

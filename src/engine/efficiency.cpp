@@ -6,11 +6,11 @@
 
 namespace smallworld::engine {
 
-double globalEfficiency(const Graph& g, const std::atomic<bool>* stop) {
+double globalEfficiency(const Graph& g, const std::atomic<bool>* stop, unsigned threads) {
     if (g.nodes < 2) {
         return 0.0;
     }
-    const std::vector<std::uint64_t> counts = distanceCounts(g, stop);
+    const std::vector<std::uint64_t> counts = distanceCounts(g, stop, threads);
     double sum = 0;  // by distance, in one order: the same bits everywhere
     for (std::size_t d = 1; d < counts.size(); ++d) {
         sum += static_cast<double>(counts[d]) / static_cast<double>(d);

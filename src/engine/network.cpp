@@ -130,18 +130,34 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                                   : weightedClustering(graph);
     };
     // Undefined on a disconnected graph, which only efficiency analyses.
-    const auto measureL = [&](const Graph& graph) {
+    // The path length's searches may share threads (the same result).
+    const auto measureL = [&](const Graph& graph, unsigned searchThreads) {
         return !connected          ? none
-               : settings.weighted && graph.directed ? directedWeightedPathLength(graph, settings.length, settings.stop)
-               : settings.weighted ? weightedPathLength(graph, settings.length, settings.stop)
-                                   : meanPathLength(graph, settings.stop);
+               : settings.weighted && graph.directed
+                   ? directedWeightedPathLength(graph, settings.length, settings.stop, searchThreads)
+               : settings.weighted ? weightedPathLength(graph, settings.length, settings.stop, searchThreads)
+                                   : meanPathLength(graph, settings.stop, searchThreads);
     };
-    ratios.clustering = measureC(g);
-    ratios.pathLength = measureL(g);
     const std::size_t count = settings.references;
     // A disconnected graph has no lattices: what they measure needs L.
     const std::size_t lattices = connected ? settings.latticeReferences : 0;
     const std::size_t total = count + lattices;
+    // No more copies at once than cores can work on, and no more than the
+    // budget holds: more threads only add memory.
+    const std::size_t graphBytes = (g.rows.size() + g.inRows.size()) * sizeof(std::uint64_t) +
+                                   g.offsets.size() * sizeof(std::size_t) +
+                                   g.neighbours.size() * sizeof(std::uint32_t) + g.edges.size() * sizeof(Edge) +
+                                   g.weights.size() * sizeof(double) + 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto affordable = static_cast<unsigned>(std::max<std::size_t>(1, kReferenceBudget / graphBytes));
+    const unsigned threads = std::min({settings.threads, cores, affordable});
+    // The network's own path length runs alone, on every thread; a
+    // reference's on the threads the references leave idle (a large graph
+    // with one reference: 1,000,000 nodes take hours a search on one core).
+    const unsigned threadsEach = std::max(1u, static_cast<unsigned>(threads / std::max<std::size_t>(1, total)));
+    const unsigned allThreads = std::min(settings.threads, cores);
+    ratios.clustering = measureC(g);
+    ratios.pathLength = measureL(g, allThreads);
     std::vector<double> clusteringRef(total);
     std::vector<double> pathLengthRef(total);
     std::vector<double> globalRef(settings.efficiency ? count : 0);
@@ -159,15 +175,6 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     const std::uint64_t wanted = static_cast<std::uint64_t>(settings.swapsPerEdge) * g.edges.size();
     const std::uint64_t latticeWanted = static_cast<std::uint64_t>(settings.latticeSwapsPerEdge) * g.edges.size();
     const std::uint64_t identity = hashGraph(g);
-    // No more copies at once than cores can work on, and no more than the
-    // budget holds: more threads only add memory.
-    const std::size_t graphBytes = (g.rows.size() + g.inRows.size()) * sizeof(std::uint64_t) +
-                                   g.offsets.size() * sizeof(std::size_t) +
-                                   g.neighbours.size() * sizeof(std::uint32_t) + g.edges.size() * sizeof(Edge) +
-                                   g.weights.size() * sizeof(double) + 1;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto affordable = static_cast<unsigned>(std::max<std::size_t>(1, kReferenceBudget / graphBytes));
-    const unsigned threads = std::min({settings.threads, cores, affordable});
     runParallel(
         total, threads,
         [&](std::size_t k) {
@@ -183,7 +190,7 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                     deviation[k] = strengthDeviation(reference, strengths);
                 }
                 if (settings.efficiency) {
-                    globalRef[k] = globalEfficiency(reference, settings.stop);
+                    globalRef[k] = globalEfficiency(reference, settings.stop, threadsEach);
                     localRef[k] = localEfficiency(reference);
                 }
             } else {
@@ -200,7 +207,7 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                                              random, settings.stop);
             }
             clusteringRef[k] = measureC(reference);
-            pathLengthRef[k] = measureL(reference);
+            pathLengthRef[k] = measureL(reference, threadsEach);
             if (settings.keepReferences) {
                 ratios.references[k] = keptReference(reference, k >= count, settings.weighted);
             }
@@ -249,7 +256,7 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     ratios.efficiencyGlobalRatio = ratios.efficiencyLocal = ratios.efficiencyLocalRandMean = none;
     ratios.efficiencyLocalRandSd = ratios.efficiencyLocalRatio = none;
     if (settings.efficiency) {
-        ratios.efficiencyGlobal = globalEfficiency(g, settings.stop);
+        ratios.efficiencyGlobal = globalEfficiency(g, settings.stop, allThreads);
         ratios.efficiencyLocal = localEfficiency(g);
         meanAndSd(globalRef, ratios.efficiencyGlobalRandMean, ratios.efficiencyGlobalRandSd);
         meanAndSd(localRef, ratios.efficiencyLocalRandMean, ratios.efficiencyLocalRandSd);
@@ -266,7 +273,7 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
         // when it has fewer edges than nodes; the random network's by chance).
         const auto measureConnectedL = [&](const Graph& graph) {
             if (findComponents(graph).sizes.size() == 1) {
-                return measureL(graph);
+                return measureL(graph, allThreads);
             }
             ratios.propensityDisconnected = true;
             return std::numeric_limits<double>::infinity();

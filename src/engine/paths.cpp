@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/parallel.h"
+
 namespace smallworld::engine {
 namespace {
 
@@ -43,108 +45,145 @@ NeighbourLists listsOf(const Graph& g, bool predecessors = false) {
 // degree 20 from 16 to 9 s (bench/ratios_kernels_bench.cpp).
 constexpr std::size_t kBatchWords = 2;
 
-// counts[d] gains the ordered pairs at distance d; pairs in different
-// components are never reached and counted nowhere. A level is pushed to
-// each node's successors and pulled from its predecessors: the same lists
-// for an undirected graph.
-void countDistances(std::uint32_t nodes, const NeighbourLists& successors, const NeighbourLists& predecessors,
-                    const std::atomic<bool>* stop, std::vector<std::uint64_t>& counts) {
+// One thread's buffers for a batch's search: a node's cells of W words.
+struct SearchSpace {
+    std::vector<std::uint64_t> reached, frontier, next;
+    std::vector<char> done;
+    std::vector<std::uint32_t> frontierNodes;
+};
+
+// counts[d] gains the ordered pairs at distance d from the batch's sources,
+// nodes first to first + 64 * kBatchWords; pairs in different components are
+// never reached and counted nowhere. A level is pushed to each node's
+// successors and pulled from its predecessors: the same lists for an
+// undirected graph.
+void countFromBatch(std::uint32_t first, std::uint32_t nodes, const NeighbourLists& successors,
+                    const NeighbourLists& predecessors, SearchSpace& space, std::vector<std::uint64_t>& counts) {
     const std::size_t* offsets = successors.offsets.data();
     const std::uint32_t* neighbours = successors.neighbours.data();
     const std::size_t* inOffsets = predecessors.offsets.data();
     const std::uint32_t* inNeighbours = predecessors.neighbours.data();
     constexpr std::size_t W = kBatchWords;
     const std::size_t cells = static_cast<std::size_t>(nodes) * W;
-    std::vector<std::uint64_t> reached(cells);
-    std::vector<std::uint64_t> frontier(cells);
-    std::vector<std::uint64_t> next(cells);
-    std::vector<char> done(nodes);
-    std::vector<std::uint32_t> frontierNodes;
-    for (std::uint32_t first = 0; first < nodes; first += 64 * W) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+    std::vector<std::uint64_t>& reached = space.reached;
+    std::vector<std::uint64_t>& frontier = space.frontier;
+    std::vector<std::uint64_t>& next = space.next;
+    std::vector<char>& done = space.done;
+    std::vector<std::uint32_t>& frontierNodes = space.frontierNodes;
+    reached.assign(cells, 0);
+    frontier.assign(cells, 0);
+    next.resize(cells);
+    done.assign(nodes, 0);
+    const std::size_t sources = std::min<std::size_t>(64 * W, nodes - first);
+    std::uint64_t all[W] = {};  // the bits of the batch's sources
+    for (std::size_t s = 0; s < sources; ++s) {
+        all[s / 64] |= std::uint64_t{1} << (s % 64);
+    }
+    for (std::size_t s = 0; s < sources; ++s) {
+        const std::size_t cell = (first + s) * W + s / 64;
+        reached[cell] = frontier[cell] = std::uint64_t{1} << (s % 64);
+    }
+    // The frontier's nodes and their degrees' sum, against the degrees of
+    // the nodes not yet reached by every source: the cost of a level
+    // pushed from the frontier and of one pulled by every such node.
+    frontierNodes.assign(sources, 0);
+    std::size_t frontierVolume = 0;
+    for (std::size_t s = 0; s < sources; ++s) {
+        frontierNodes[s] = static_cast<std::uint32_t>(first + s);
+        frontierVolume += offsets[first + s + 1] - offsets[first + s];
+    }
+    std::size_t activeVolume = inOffsets[nodes];
+    for (std::uint64_t distance = 1;; ++distance) {
+        const bool push = frontierVolume < activeVolume;  // the cheaper way
+        if (push) {
+            std::fill(next.begin(), next.end(), 0);
+            for (const std::uint32_t u : frontierNodes) {
+                const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(u) * W;
+                for (std::size_t k = offsets[u]; k < offsets[u + 1]; ++k) {
+                    std::uint64_t* out = next.data() + static_cast<std::size_t>(neighbours[k]) * W;
+                    for (std::size_t w = 0; w < W; ++w) {
+                        out[w] |= in[w];
+                    }
+                }
+            }
+        }
+        std::uint64_t found = 0;
+        frontierNodes.clear();
+        frontierVolume = 0;
+        for (std::uint32_t v = 0; v < nodes; ++v) {
+            std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
+            if (done[v] != 0) {
+                std::fill(out, out + W, 0);
+                continue;
+            }
+            if (!push) {
+                std::fill(out, out + W, 0);
+                for (std::size_t k = inOffsets[v]; k < inOffsets[v + 1]; ++k) {
+                    const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(inNeighbours[k]) * W;
+                    for (std::size_t w = 0; w < W; ++w) {
+                        out[w] |= in[w];
+                    }
+                }
+            }
+            std::uint64_t* have = reached.data() + static_cast<std::size_t>(v) * W;
+            bool full = true;
+            bool any = false;
+            for (std::size_t w = 0; w < W; ++w) {
+                out[w] &= ~have[w];
+                have[w] |= out[w];
+                found += static_cast<std::uint64_t>(bitCount(out[w]));
+                full = full && have[w] == all[w];
+                any = any || out[w] != 0;
+            }
+            if (any) {
+                frontierNodes.push_back(v);
+                frontierVolume += offsets[v + 1] - offsets[v];  // v's (out-)degree
+            }
+            if (full) {
+                done[v] = 1;
+                activeVolume -= inOffsets[v + 1] - inOffsets[v];
+            }
+        }
+        if (found == 0) {
             break;
         }
-        const std::size_t sources = std::min<std::size_t>(64 * W, nodes - first);
-        std::uint64_t all[W] = {};  // the bits of the batch's sources
-        for (std::size_t s = 0; s < sources; ++s) {
-            all[s / 64] |= std::uint64_t{1} << (s % 64);
+        if (counts.size() <= distance) {
+            counts.resize(distance + 1, 0);
         }
-        std::fill(reached.begin(), reached.end(), 0);
-        std::fill(frontier.begin(), frontier.end(), 0);
-        std::fill(done.begin(), done.end(), 0);
-        for (std::size_t s = 0; s < sources; ++s) {
-            const std::size_t cell = (first + s) * W + s / 64;
-            reached[cell] = frontier[cell] = std::uint64_t{1} << (s % 64);
+        counts[distance] += found;
+        frontier.swap(next);
+    }
+}
+
+// Every batch, spread over up to threads threads, each with its own buffers
+// and counts; the counts are whole numbers, so their sum is the same
+// whichever thread took which batch. Each thread holds 3 * 16 + 1 bytes a
+// node (49 MB at 1,000,000 nodes).
+void countDistances(std::uint32_t nodes, const NeighbourLists& successors, const NeighbourLists& predecessors,
+                    const std::atomic<bool>* stop, unsigned threads, std::vector<std::uint64_t>& counts) {
+    const std::size_t batches = (static_cast<std::size_t>(nodes) + 64 * kBatchWords - 1) / (64 * kBatchWords);
+    const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, batches));
+    std::vector<std::vector<std::uint64_t>> countsOf(workers);
+    std::atomic<std::size_t> nextBatch{0};
+    runParallel(
+        workers, static_cast<unsigned>(workers),
+        [&](std::size_t worker) {
+            SearchSpace space;
+            for (std::size_t b; (b = nextBatch++) < batches;) {
+                if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                    break;
+                }
+                countFromBatch(static_cast<std::uint32_t>(b * 64 * kBatchWords), nodes, successors, predecessors,
+                               space, countsOf[worker]);
+            }
+        },
+        [](std::size_t) {});
+    for (const std::vector<std::uint64_t>& part : countsOf) {
+        if (counts.size() < part.size()) {
+            counts.resize(part.size(), 0);
         }
-        // The frontier's nodes and their degrees' sum, against the degrees of
-        // the nodes not yet reached by every source: the cost of a level
-        // pushed from the frontier and of one pulled by every such node.
-        frontierNodes.assign(sources, 0);
-        std::size_t frontierVolume = 0;
-        for (std::size_t s = 0; s < sources; ++s) {
-            frontierNodes[s] = static_cast<std::uint32_t>(first + s);
-            frontierVolume += offsets[first + s + 1] - offsets[first + s];
-        }
-        std::size_t activeVolume = inOffsets[nodes];
-        for (std::uint64_t distance = 1;; ++distance) {
-            const bool push = frontierVolume < activeVolume;  // the cheaper way
-            if (push) {
-                std::fill(next.begin(), next.end(), 0);
-                for (const std::uint32_t u : frontierNodes) {
-                    const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(u) * W;
-                    for (std::size_t k = offsets[u]; k < offsets[u + 1]; ++k) {
-                        std::uint64_t* out = next.data() + static_cast<std::size_t>(neighbours[k]) * W;
-                        for (std::size_t w = 0; w < W; ++w) {
-                            out[w] |= in[w];
-                        }
-                    }
-                }
-            }
-            std::uint64_t found = 0;
-            frontierNodes.clear();
-            frontierVolume = 0;
-            for (std::uint32_t v = 0; v < nodes; ++v) {
-                std::uint64_t* out = next.data() + static_cast<std::size_t>(v) * W;
-                if (done[v] != 0) {
-                    std::fill(out, out + W, 0);
-                    continue;
-                }
-                if (!push) {
-                    std::fill(out, out + W, 0);
-                    for (std::size_t k = inOffsets[v]; k < inOffsets[v + 1]; ++k) {
-                        const std::uint64_t* in = frontier.data() + static_cast<std::size_t>(inNeighbours[k]) * W;
-                        for (std::size_t w = 0; w < W; ++w) {
-                            out[w] |= in[w];
-                        }
-                    }
-                }
-                std::uint64_t* have = reached.data() + static_cast<std::size_t>(v) * W;
-                bool full = true;
-                bool any = false;
-                for (std::size_t w = 0; w < W; ++w) {
-                    out[w] &= ~have[w];
-                    have[w] |= out[w];
-                    found += static_cast<std::uint64_t>(bitCount(out[w]));
-                    full = full && have[w] == all[w];
-                    any = any || out[w] != 0;
-                }
-                if (any) {
-                    frontierNodes.push_back(v);
-                    frontierVolume += offsets[v + 1] - offsets[v];  // v's (out-)degree
-                }
-                if (full) {
-                    done[v] = 1;
-                    activeVolume -= inOffsets[v + 1] - inOffsets[v];
-                }
-            }
-            if (found == 0) {
-                break;
-            }
-            if (counts.size() <= distance) {
-                counts.resize(distance + 1, 0);
-            }
-            counts[distance] += found;
-            frontier.swap(next);
+        for (std::size_t d = 0; d < part.size(); ++d) {
+            counts[d] += part[d];
         }
     }
 }
@@ -197,19 +236,19 @@ NeighbourLists inSearchOrder(const Graph& g) {
 
 }  // namespace
 
-std::vector<std::uint64_t> distanceCounts(const Graph& g, const std::atomic<bool>* stop) {
+std::vector<std::uint64_t> distanceCounts(const Graph& g, const std::atomic<bool>* stop, unsigned threads) {
     std::vector<std::uint64_t> counts(1, 0);
     const NeighbourLists lists = g.layout == Layout::Sparse ? inSearchOrder(g) : listsOf(g);
     if (g.directed) {
-        countDistances(g.nodes, lists, listsOf(g, true), stop, counts);
+        countDistances(g.nodes, lists, listsOf(g, true), stop, threads, counts);
     } else {
-        countDistances(g.nodes, lists, lists, stop, counts);
+        countDistances(g.nodes, lists, lists, stop, threads, counts);
     }
     return counts;
 }
 
-double meanPathLength(const Graph& g, const std::atomic<bool>* stop) {
-    const std::vector<std::uint64_t> counts = distanceCounts(g, stop);
+double meanPathLength(const Graph& g, const std::atomic<bool>* stop, unsigned threads) {
+    const std::vector<std::uint64_t> counts = distanceCounts(g, stop, threads);
     std::uint64_t total = 0;  // exact: the result is the same on every platform
     for (std::size_t d = 1; d < counts.size(); ++d) {
         total += counts[d] * d;

@@ -29,7 +29,8 @@ double portableCbrt(double x);
 double portableLog(double x);
 
 // A shortest-path search from every node (by rounds, or with a heap where
-// rounds settle little); stop as meanPathLength's.
-double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop = nullptr);
+// rounds settle little); stop and threads as meanPathLength's.
+double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop = nullptr,
+                          unsigned threads = 1);
 
 }  // namespace smallworld::engine
