@@ -2,6 +2,8 @@
 // corpus comparison with networkx is tests/ratios_oracle_test.py.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "engine/clustering.h"
 #include "engine/efficiency.h"
 #include "engine/graph.h"
@@ -69,11 +71,16 @@ TEST(GraphMeasures, DistancesTheSameOnAnyNumberOfThreads) {
         const Graph g = makeGraph(700, one, layout);
         const Graph h = makeGraph(701, two, layout);
         for (const unsigned threads : {1u, 2u, 3u, 8u}) {
-            EXPECT_EQ(distanceCounts(g, nullptr, threads), oneCounts) << threads;
-            EXPECT_EQ(distanceCounts(h, nullptr, threads), twoCounts) << threads;
-            EXPECT_EQ(meanPathLength(g, nullptr, threads), 350.0 * 350 / 699) << threads;
+            EXPECT_EQ(distanceCounts(g, nullptr, Threads{threads}), oneCounts) << threads;
+            EXPECT_EQ(distanceCounts(h, nullptr, Threads{threads}), twoCounts) << threads;
+            EXPECT_EQ(meanPathLength(g, nullptr, Threads{threads}), 350.0 * 350 / 699) << threads;
         }
     }
+    // Each thread made for the searches first runs what the program asks (it
+    // holds the interrupts there, for its main thread to handle).
+    static std::atomic<int> started{0};
+    meanPathLength(makeGraph(700, one), nullptr, Threads{3, [] { ++started; }});
+    EXPECT_EQ(started.load(), 2);
 }
 
 // Efficiency on graphs worked by hand, connected or not; networkx's

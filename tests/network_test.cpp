@@ -324,10 +324,15 @@ TEST(NetworkRatios, WeightedPathLengthsTheSameOnAnyNumberOfThreads) {
         const double directed = directedWeightedPathLength(d, length);
         EXPECT_TRUE(std::isfinite(undirected) && std::isfinite(directed) && directed > 0);
         for (const unsigned threads : {2u, 3u, 8u}) {
-            EXPECT_EQ(weightedPathLength(g, length, nullptr, threads), undirected) << threads;
-            EXPECT_EQ(directedWeightedPathLength(d, length, nullptr, threads), directed) << threads;
+            EXPECT_EQ(weightedPathLength(g, length, nullptr, Threads{threads}), undirected) << threads;
+            EXPECT_EQ(directedWeightedPathLength(d, length, nullptr, Threads{threads}), directed) << threads;
         }
     }
+    // Each thread made first runs what the program asks (see paths' test).
+    static std::atomic<int> started{0};
+    weightedPathLength(g, LengthKind::Inverse, nullptr, Threads{3, [] { ++started; }});
+    directedWeightedPathLength(d, LengthKind::Inverse, nullptr, Threads{2, [] { ++started; }});
+    EXPECT_EQ(started.load(), 3);
 }
 
 // Lengths, or sums of lengths, beyond a double are infinite: such a node

@@ -237,7 +237,7 @@ double directedWeightedClustering(const Graph& g) {
 }
 
 double directedWeightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop,
-                                  unsigned threads) {
+                                  Threads threads) {
     const WeightedLists succ = weightedLists(g, false);
     std::vector<double> arcLength(succ.weights.size());
     for (std::size_t k = 0; k < arcLength.size(); ++k) {
@@ -248,7 +248,7 @@ double directedWeightedPathLength(const Graph& g, LengthKind length, const std::
     // same total whichever thread searched from which source.
     std::vector<double> sumFrom(g.nodes, 0.0);
     std::atomic<std::uint32_t> nextSource{0};
-    const unsigned workers = std::max(1u, std::min(threads, g.nodes));
+    const unsigned workers = std::max(1u, std::min(threads.count, g.nodes));
     runParallel(
         workers, workers,
         [&](std::size_t) {
@@ -289,7 +289,7 @@ double directedWeightedPathLength(const Graph& g, LengthKind length, const std::
                 sumFrom[source] = sum;
             }
         },
-        [](std::size_t) {});
+        [](std::size_t) {}, threads.onHelperStart);
     double total = 0.0;
     for (const double sum : sumFrom) {
         total += sum;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/graph.h"
+#include "engine/parallel.h"
 #include "engine/random.h"
 #include "engine/rewire.h"
 #include "engine/weighted.h"
@@ -65,7 +66,7 @@ double directedWeightedClustering(const Graph& g);
 // are summed in node order for each source, the sources' sums in node order
 // (so the same on any number of threads, which share the sources).
 double directedWeightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop = nullptr,
-                                  unsigned threads = 1);
+                                  Threads threads = {});
 
 // Makes swaps swaps on a strongly connected g, taking at most maxTrials
 // trials: each picks two arcs a -> b and c -> d and replaces them by a -> d

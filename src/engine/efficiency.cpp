@@ -6,7 +6,7 @@
 
 namespace smallworld::engine {
 
-double globalEfficiency(const Graph& g, const std::atomic<bool>* stop, unsigned threads) {
+double globalEfficiency(const Graph& g, const std::atomic<bool>* stop, Threads threads) {
     if (g.nodes < 2) {
         return 0.0;
     }

@@ -6,13 +6,14 @@
 #include <atomic>
 
 #include "engine/graph.h"
+#include "engine/parallel.h"
 
 namespace smallworld::engine {
 
 // E_glob = the mean of 1 / d(u, v) over the n(n - 1) ordered pairs of
 // distinct nodes; 0 below two nodes (as networkx's global_efficiency).
 // threads as meanPathLength's.
-double globalEfficiency(const Graph& g, const std::atomic<bool>* stop = nullptr, unsigned threads = 1);
+double globalEfficiency(const Graph& g, const std::atomic<bool>* stop = nullptr, Threads threads = {});
 
 // E_loc = the mean over the nodes of the global efficiency of the subgraph
 // induced by each node's neighbours (the node left out); a node of degree

@@ -131,7 +131,7 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     };
     // Undefined on a disconnected graph, which only efficiency analyses.
     // The path length's searches may share threads (the same result).
-    const auto measureL = [&](const Graph& graph, unsigned searchThreads) {
+    const auto measureL = [&](const Graph& graph, Threads searchThreads) {
         return !connected          ? none
                : settings.weighted && graph.directed
                    ? directedWeightedPathLength(graph, settings.length, settings.stop, searchThreads)
@@ -154,8 +154,9 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     // The network's own path length runs alone, on every thread; a
     // reference's on the threads the references leave idle (a large graph
     // with one reference: 1,000,000 nodes take hours a search on one core).
-    const unsigned threadsEach = std::max(1u, static_cast<unsigned>(threads / std::max<std::size_t>(1, total)));
-    const unsigned allThreads = std::min(settings.threads, cores);
+    const Threads threadsEach{std::max(1u, static_cast<unsigned>(threads / std::max<std::size_t>(1, total))),
+                              settings.onHelperStart};
+    const Threads allThreads{std::min(settings.threads, cores), settings.onHelperStart};
     ratios.clustering = measureC(g);
     ratios.pathLength = measureL(g, allThreads);
     std::vector<double> clusteringRef(total);

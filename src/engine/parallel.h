@@ -11,6 +11,13 @@
 
 namespace smallworld::engine {
 
+// The threads a computation may share: how many, and what each one made
+// for it runs first (as runParallel's onHelperStart).
+struct Threads {
+    unsigned count = 1;
+    void (*onHelperStart)() = nullptr;
+};
+
 // Runs work(i) for every i below count on up to threads threads, the calling
 // thread one of them. A thread that cannot be made (a process or memory
 // limit) leaves its share to the others, down to the calling thread alone.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/parallel.h"
 
 namespace smallworld::engine {
 namespace {
@@ -160,9 +159,9 @@ void countFromBatch(std::uint32_t first, std::uint32_t nodes, const NeighbourLis
 // whichever thread took which batch. Each thread holds 3 * 16 + 1 bytes a
 // node (49 MB at 1,000,000 nodes).
 void countDistances(std::uint32_t nodes, const NeighbourLists& successors, const NeighbourLists& predecessors,
-                    const std::atomic<bool>* stop, unsigned threads, std::vector<std::uint64_t>& counts) {
+                    const std::atomic<bool>* stop, Threads threads, std::vector<std::uint64_t>& counts) {
     const std::size_t batches = (static_cast<std::size_t>(nodes) + 64 * kBatchWords - 1) / (64 * kBatchWords);
-    const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, batches));
+    const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads.count, batches));
     std::vector<std::vector<std::uint64_t>> countsOf(workers);
     std::atomic<std::size_t> nextBatch{0};
     runParallel(
@@ -177,7 +176,7 @@ void countDistances(std::uint32_t nodes, const NeighbourLists& successors, const
                                space, countsOf[worker]);
             }
         },
-        [](std::size_t) {});
+        [](std::size_t) {}, threads.onHelperStart);
     for (const std::vector<std::uint64_t>& part : countsOf) {
         if (counts.size() < part.size()) {
             counts.resize(part.size(), 0);
@@ -236,7 +235,7 @@ NeighbourLists inSearchOrder(const Graph& g) {
 
 }  // namespace
 
-std::vector<std::uint64_t> distanceCounts(const Graph& g, const std::atomic<bool>* stop, unsigned threads) {
+std::vector<std::uint64_t> distanceCounts(const Graph& g, const std::atomic<bool>* stop, Threads threads) {
     std::vector<std::uint64_t> counts(1, 0);
     const NeighbourLists lists = g.layout == Layout::Sparse ? inSearchOrder(g) : listsOf(g);
     if (g.directed) {
@@ -247,7 +246,7 @@ std::vector<std::uint64_t> distanceCounts(const Graph& g, const std::atomic<bool
     return counts;
 }
 
-double meanPathLength(const Graph& g, const std::atomic<bool>* stop, unsigned threads) {
+double meanPathLength(const Graph& g, const std::atomic<bool>* stop, Threads threads) {
     const std::vector<std::uint64_t> counts = distanceCounts(g, stop, threads);
     std::uint64_t total = 0;  // exact: the result is the same on every platform
     for (std::size_t d = 1; d < counts.size(); ++d) {

@@ -311,7 +311,7 @@ void searchByHeap(Search& s) {
 
 }  // namespace
 
-double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop, unsigned threads) {
+double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop, Threads threads) {
     std::vector<double> lengthOfEdge(g.weights.size());
     std::transform(g.weights.begin(), g.weights.end(), lengthOfEdge.begin(),
                    [length](double w) { return length == LengthKind::Inverse ? 1.0 / w : -portableLog(w); });
@@ -325,7 +325,7 @@ double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<b
     // same total whichever thread searched from which source.
     std::vector<double> sumFrom(g.nodes, 0.0);
     std::atomic<std::uint32_t> nextSource{0};
-    const unsigned workers = std::max(1u, std::min(threads, g.nodes));
+    const unsigned workers = std::max(1u, std::min(threads.count, g.nodes));
     runParallel(
         workers, workers,
         [&](std::size_t) {
@@ -348,7 +348,7 @@ double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<b
                 sumFrom[source] = std::accumulate(search.distance.begin(), search.distance.end(), 0.0);
             }
         },
-        [](std::size_t) {});
+        [](std::size_t) {}, threads.onHelperStart);
     double total = 0.0;
     for (const double sum : sumFrom) {
         total += sum;

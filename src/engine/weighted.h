@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "engine/graph.h"
+#include "engine/parallel.h"
 
 namespace smallworld::engine {
 
@@ -31,6 +32,6 @@ double portableLog(double x);
 // A shortest-path search from every node (by rounds, or with a heap where
 // rounds settle little); stop and threads as meanPathLength's.
 double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<bool>* stop = nullptr,
-                          unsigned threads = 1);
+                          Threads threads = {});
 
 }  // namespace smallworld::engine
