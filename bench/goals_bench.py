@@ -17,12 +17,16 @@ thread (-j 1) unless a line says wall time; graphs are Watts-Strogatz at
   --lattice-order file, as nx.omega makes them) and by ours;
 - the sweep of 30 subjects x 10 densities with 100 random and 10 lattice
   references, wall time with -j 2;
-- one reference of 100,000 nodes at mean degree 20 and its peak memory
-  (--skip-large leaves it out: it takes about two minutes).
+- one reference of 100,000 nodes at mean degree 20 and its peak memory, as
+  CPU on one thread and as the wall time of the network and one reference
+  with -j 2 (--skip-large leaves them out: they take about two minutes);
+- with --million, the network and one reference of 1,000,000 nodes at mean
+  degree 10 (a ring and random chords), wall time with -j 2 and peak memory
+  (about an hour).
 
 The growth of a reference's cost with the graph is bench/growth_bench.cpp's.
 
-Usage: goals_bench.py SMALLWORLD_RATIOS [--skip-networkx] [--skip-large]
+Usage: goals_bench.py SMALLWORLD_RATIOS [--skip-networkx] [--skip-large] [--million]
 Needs Debian's python3-networkx, python3-igraph and python3-numpy (run with /usr/bin/python3).
 """
 import argparse
@@ -65,11 +69,20 @@ def large_graph(nodes, degree, path):
     return len(pairs)
 
 
+def network_and_reference(tool, directory):
+    """Wall seconds and peak MiB of the network's own C and L and one reference, on both cores."""
+    start = time.monotonic()
+    run = subprocess.run(["/usr/bin/time", "-f", "%M", tool, "-j", "2", "--format", "edges", "--references", "1",
+                          "--no-files", directory], capture_output=True, text=True, check=True)
+    return time.monotonic() - start, int(run.stderr.split()[-1]) / 1024
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("tool")
     parser.add_argument("--skip-networkx", action="store_true")
     parser.add_argument("--skip-large", action="store_true")
+    parser.add_argument("--million", action="store_true")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
     with tempfile.TemporaryDirectory() as root:
@@ -115,6 +128,16 @@ def main():
             peak = int(run.stderr.split()[-1]) / 1024
             line(f"a reference, 100,000 nodes, {edges} edges", f"{times[1] - times[0]:.1f} s", "", "",
                  f"<= 10 s; peak {peak:.0f} MiB with two references")
+            wall, peak = network_and_reference(tool, big)
+            line("network + a reference, 100,000 nodes, -j 2, wall", f"{wall:.1f} s", "", "",
+                 f"peak {peak:.0f} MiB")
+        if args.million:
+            big = os.path.join(root, "million")
+            os.mkdir(big)
+            edges = large_graph(1_000_000, 10, os.path.join(big, "g_graph.txt"))
+            wall, peak = network_and_reference(tool, big)
+            line(f"network + a reference, 10^6 nodes, {edges} edges, -j 2, wall", f"{wall / 60:.1f} min", "", "",
+                 f"a reference <= 1 h; peak {peak:.0f} MiB")
 
 
 if __name__ == "__main__":
