@@ -244,56 +244,47 @@ double directedWeightedPathLength(const Graph& g, LengthKind length, const std::
         arcLength[k] = length == LengthKind::Inverse ? 1.0 / succ.weights[k] : -portableLog(succ.weights[k]);
     }
     const double unreached = std::numeric_limits<double>::infinity();
-    // Each source's sum in its own place, added in node order after: the
-    // same total whichever thread searched from which source.
-    std::vector<double> sumFrom(g.nodes, 0.0);
-    std::atomic<std::uint32_t> nextSource{0};
-    const unsigned workers = std::max(1u, std::min(threads.count, g.nodes));
-    runParallel(
-        workers, workers,
-        [&](std::size_t) {
-            std::vector<double> distance(g.nodes);
-            std::vector<char> settled(g.nodes);
-            using Entry = std::pair<double, std::uint32_t>;
-            std::vector<Entry> heap;
-            for (std::uint32_t source; (source = nextSource++) < g.nodes;) {
-                if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-                    break;
+    // A thread's distances, settled marks and heap.
+    using Entry = std::pair<double, std::uint32_t>;
+    struct Space {
+        std::vector<double> distance;
+        std::vector<char> settled;
+        std::vector<Entry> heap;
+    };
+    const double total = sumOverSources(
+        g.nodes, threads, stop, [&] { return Space{std::vector<double>(g.nodes), std::vector<char>(g.nodes), {}}; },
+        [&](std::uint32_t source, Space& space) {
+            std::vector<double>& distance = space.distance;
+            std::vector<char>& settled = space.settled;
+            std::vector<Entry>& heap = space.heap;
+            std::fill(distance.begin(), distance.end(), unreached);
+            std::fill(settled.begin(), settled.end(), 0);
+            distance[source] = 0.0;
+            heap.assign(1, Entry{0.0, source});
+            while (!heap.empty()) {
+                std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+                const auto [d, u] = heap.back();
+                heap.pop_back();
+                if (settled[u] != 0) {
+                    continue;
                 }
-                std::fill(distance.begin(), distance.end(), unreached);
-                std::fill(settled.begin(), settled.end(), 0);
-                distance[source] = 0.0;
-                heap.assign(1, Entry{0.0, source});
-                while (!heap.empty()) {
-                    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-                    const auto [d, u] = heap.back();
-                    heap.pop_back();
-                    if (settled[u] != 0) {
-                        continue;
-                    }
-                    settled[u] = 1;
-                    for (std::size_t k = succ.offsets[u]; k < succ.offsets[u + 1]; ++k) {
-                        const std::uint32_t v = succ.nodes[k];
-                        const double through = d + arcLength[k];
-                        if (through < distance[v]) {
-                            distance[v] = through;
-                            heap.emplace_back(through, v);
-                            std::push_heap(heap.begin(), heap.end(), std::greater<>());
-                        }
+                settled[u] = 1;
+                for (std::size_t k = succ.offsets[u]; k < succ.offsets[u + 1]; ++k) {
+                    const std::uint32_t v = succ.nodes[k];
+                    const double through = d + arcLength[k];
+                    if (through < distance[v]) {
+                        distance[v] = through;
+                        heap.emplace_back(through, v);
+                        std::push_heap(heap.begin(), heap.end(), std::greater<>());
                     }
                 }
-                double sum = 0.0;
-                for (std::uint32_t v = 0; v < g.nodes; ++v) {
-                    sum += v == source ? 0.0 : distance[v];
-                }
-                sumFrom[source] = sum;
             }
-        },
-        [](std::size_t) {}, threads.onHelperStart);
-    double total = 0.0;
-    for (const double sum : sumFrom) {
-        total += sum;
-    }
+            double sum = 0.0;
+            for (std::uint32_t v = 0; v < g.nodes; ++v) {
+                sum += v == source ? 0.0 : distance[v];
+            }
+            return sum;
+        });
     const double pairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);
     return pairs == 0 ? 0.0 : total / pairs;
 }

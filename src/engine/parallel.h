@@ -3,8 +3,10 @@
 // the results do not depend on the number of threads or their timing.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -53,6 +55,36 @@ void runParallel(std::size_t count, unsigned threads, const Work& work, const Do
     for (std::thread& thread : helpers) {
         thread.join();
     }
+}
+
+// The sum over the sources below count of sumFrom(source, state), the
+// sources shared among threads, each thread with its own state from
+// makeState(); each source's sum is kept in its own place and the sums are
+// added in source order, so the total is the same on any number of threads.
+// stop, when set, ends it early (the total is then not to be used).
+template <typename MakeState, typename SumFrom>
+double sumOverSources(std::uint32_t count, Threads threads, const std::atomic<bool>* stop,
+                      const MakeState& makeState, const SumFrom& sumFrom) {
+    std::vector<double> sums(count, 0.0);
+    std::atomic<std::uint32_t> next{0};
+    const unsigned workers = std::max(1u, std::min(threads.count, count));
+    runParallel(
+        workers, workers,
+        [&](std::size_t) {
+            auto state = makeState();
+            for (std::uint32_t source; (source = next++) < count;) {
+                if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                    break;
+                }
+                sums[source] = sumFrom(source, state);
+            }
+        },
+        [](std::size_t) {}, threads.onHelperStart);
+    double total = 0.0;
+    for (const double sum : sums) {
+        total += sum;
+    }
+    return total;
 }
 
 }  // namespace smallworld::engine

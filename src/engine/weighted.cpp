@@ -321,38 +321,25 @@ double weightedPathLength(const Graph& g, LengthKind length, const std::atomic<b
     for (const double value : lists.values) {
         shortest = std::min(shortest, value);
     }
-    // Each source's sum in its own place, added in node order after: the
-    // same total whichever thread searched from which source.
-    std::vector<double> sumFrom(g.nodes, 0.0);
-    std::atomic<std::uint32_t> nextSource{0};
-    const unsigned workers = std::max(1u, std::min(threads.count, g.nodes));
-    runParallel(
-        workers, workers,
-        [&](std::size_t) {
-            Search search{lists, std::vector<double>(g.nodes, infinity), std::vector<unsigned char>(g.nodes),
+    const double total = sumOverSources(
+        g.nodes, threads, stop,
+        [&] {
+            return Search{lists, std::vector<double>(g.nodes, infinity), std::vector<unsigned char>(g.nodes),
                           shortest, {}, std::vector<std::uint32_t>(g.nodes), {},
                           std::vector<std::uint32_t>(g.nodes, g.nodes)};
-            for (std::uint32_t source; (source = nextSource++) < g.nodes;) {
-                if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-                    break;
-                }
-                std::fill(search.distance.begin(), search.distance.end(), infinity);
-                std::fill(search.reached.begin(), search.reached.end(), 0);
-                search.distance[source] = 0.0;
-                search.reached[source] = 1;
-                search.frontier.assign(1, source);
-                if (!searchByRounds(search)) {
-                    searchByHeap(search);
-                }
-                // Summed in node order: the same sum whatever order ties settle in.
-                sumFrom[source] = std::accumulate(search.distance.begin(), search.distance.end(), 0.0);
-            }
         },
-        [](std::size_t) {}, threads.onHelperStart);
-    double total = 0.0;
-    for (const double sum : sumFrom) {
-        total += sum;
-    }
+        [&](std::uint32_t source, Search& search) {
+            std::fill(search.distance.begin(), search.distance.end(), infinity);
+            std::fill(search.reached.begin(), search.reached.end(), 0);
+            search.distance[source] = 0.0;
+            search.reached[source] = 1;
+            search.frontier.assign(1, source);
+            if (!searchByRounds(search)) {
+                searchByHeap(search);
+            }
+            // Summed in node order: the same sum whatever order ties settle in.
+            return std::accumulate(search.distance.begin(), search.distance.end(), 0.0);
+        });
     const double orderedPairs = static_cast<double>(g.nodes) * (static_cast<double>(g.nodes) - 1.0);
     return orderedPairs == 0 ? 0.0 : total / orderedPairs;
 }
