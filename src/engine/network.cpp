@@ -153,7 +153,8 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     const unsigned threads = std::min({settings.threads, cores, affordable});
     // The network's own path length runs alone, on every thread; a
     // reference's on the threads the references leave idle (a large graph
-    // with one reference: 1,000,000 nodes take hours a search on one core).
+    // with one reference: a million nodes' path length is most of an hour
+    // on one core).
     const Threads threadsEach{std::max(1u, static_cast<unsigned>(threads / std::max<std::size_t>(1, total))),
                               settings.onHelperStart};
     const Threads allThreads{std::min(settings.threads, cores), settings.onHelperStart};
