@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -80,11 +81,7 @@ double sumOverSources(std::uint32_t count, Threads threads, const std::atomic<bo
             }
         },
         [](std::size_t) {}, threads.onHelperStart);
-    double total = 0.0;
-    for (const double sum : sums) {
-        total += sum;
-    }
-    return total;
+    return std::accumulate(sums.begin(), sums.end(), 0.0);  // left to right
 }
 
 }  // namespace smallworld::engine
