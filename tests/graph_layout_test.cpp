@@ -137,6 +137,39 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
     }
 }
 
+// A graph large enough that the sparse layout draws its trials ahead and
+// fetches what they will read (131,072 edges and more; its bit sets would
+// take a minute): the swaps and the stream's next draw (a strength-keeping
+// reference deals its weights from it) recorded from the code that drew
+// each trial as it came, cut short by the trials' cap between two trials
+// drawn ahead.
+TEST(GraphLayout, TrialsDrawnAheadChangeNothing) {
+    const std::uint32_t n = 13200;
+    std::vector<Edge> edges;
+    RandomStream pairs = referenceStream(3, "chords", 0);
+    for (std::uint32_t u = 1; u < n; ++u) {
+        edges.emplace_back(randomBelow(pairs, u), u);  // a random tree: connected
+    }
+    while (edges.size() < 132000) {
+        const std::uint32_t u = randomBelow(pairs, n);
+        const std::uint32_t v = randomBelow(pairs, n);
+        if (u != v) {
+            edges.emplace_back(std::min(u, v), std::max(u, v));
+        }
+    }
+    std::sort(edges.begin(), edges.end());  // each edge once
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    ASSERT_EQ(edges.size(), 131884u);
+    Graph lists = makeGraph(n, edges, Layout::Sparse);
+    RandomStream random = referenceStream(1, "ahead", 0);
+    const RewireCount count = rewire(lists, edges.size(), edges.size() - 3, random);
+    EXPECT_EQ(count.trials, 131881u);
+    EXPECT_EQ(count.swaps, 131453u);
+    EXPECT_EQ(hashGraph(lists), 0xdf125b321dc5c0caULL);
+    EXPECT_EQ(nextRandom(random), 0x0dfbcc7fc5c222faULL);
+    expectListsMatchEdges(lists);
+}
+
 // Bit sets while a row has no more words than a node has neighbours on
 // average: the benchmark graph, small ones and those of a few thousand nodes
 // at 2 % keep them, a large sparse graph gets lists (its bit sets would take

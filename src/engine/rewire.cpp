@@ -440,6 +440,77 @@ Edge oriented(Edge edge, bool flip) {
     return {edge.first ^ exchange, edge.second ^ exchange};
 }
 
+// Trials drawn ahead of the one being made, for the sparse layout: there a
+// trial of a large graph waits on memory for its two edges, then for the
+// offsets, neighbour lists and tree links of their four ends, each load
+// depending on the one before. Drawn kEdgesAhead trials early, a trial's
+// edges are fetched then, its ends' offsets kOffsetsAhead trials early and
+// their lists kListsAhead early, so that the loads of several trials are in
+// flight at once. The draws are the ones the trials make, in their order,
+// and the stream is left as the last trial made leaves it: the references
+// are the same bit for bit.
+struct DrawnTrial {
+    std::uint32_t i = 0;
+    std::uint32_t j = 0;
+    bool flip = false;
+    RandomStream after{};  // the stream once this trial's draws are taken
+};
+
+constexpr std::uint64_t kDrawnRing = 16;  // a power of two above kEdgesAhead
+constexpr std::uint64_t kEdgesAhead = 12;
+constexpr std::uint64_t kOffsetsAhead = 8;
+constexpr std::uint64_t kListsAhead = 4;
+
+// Below about this many edges the graph sits in the nearer caches and the
+// fetches cost more than they save (2,000 to 10,000 nodes: the same to 10 %
+// slower). Above, 20,000 nodes of mean degree 20 swap twice as fast and
+// 100,000 nodes 2.5 times (2.5-3.0 s instead of 6.6-7.5, the sparse series
+// of bench/ratios_kernels_bench.cpp); fetching 20 or 24 trials ahead, or
+// in two stages, made no difference beyond noise.
+constexpr std::size_t kFetchFromEdges = std::size_t{1} << 17;
+
+struct DrawsAhead {
+    DrawnTrial ring[kDrawnRing];
+    RandomStream stream{};
+    std::uint64_t drawn = 0;  // trials drawn so far
+};
+
+void drawTrial(DrawsAhead& ahead, const Graph& g, std::uint32_t edgeCount) {
+    DrawnTrial& trial = ahead.ring[ahead.drawn++ % kDrawnRing];
+    trial.i = randomBelow(ahead.stream, edgeCount);
+    trial.j = randomBelow(ahead.stream, edgeCount);
+    trial.flip = (nextRandom(ahead.stream) >> 63) != 0;
+    trial.after = ahead.stream;
+    __builtin_prefetch(&g.edges[trial.i]);
+    __builtin_prefetch(&g.edges[trial.j]);
+}
+
+// Fetches what trial number t (counted from 0) will read, in stages.
+void fetchAhead(DrawsAhead& ahead, const Graph& g, const SpanningTree& tree, std::uint64_t t,
+                std::uint32_t edgeCount) {
+    while (ahead.drawn <= t + kEdgesAhead) {
+        drawTrial(ahead, g, edgeCount);
+    }
+    const DrawnTrial& offsetsSoon = ahead.ring[(t + kOffsetsAhead) % kDrawnRing];
+    for (const std::uint32_t k : {offsetsSoon.i, offsetsSoon.j}) {
+        const auto [u, v] = g.edges[k];
+        __builtin_prefetch(&g.offsets[u]);
+        __builtin_prefetch(&g.offsets[v]);
+        if (tree.built) {
+            __builtin_prefetch(&tree.parent[u]);
+            __builtin_prefetch(&tree.parent[v]);
+        }
+    }
+    const DrawnTrial& listsSoon = ahead.ring[(t + kListsAhead) % kDrawnRing];
+    for (const std::uint32_t k : {listsSoon.i, listsSoon.j}) {
+        const auto [u, v] = g.edges[k];
+        for (const std::uint32_t w : {u, v}) {
+            __builtin_prefetch(firstNeighbour(g, w));
+            __builtin_prefetch(endNeighbour(g, w) - 1);
+        }
+    }
+}
+
 // The swaps of rewire and latticise: accept(a, b, c, d) says whether
 // replacing (a,b) and (c,d) by (a,d) and (c,b) may be tried at all.
 template <typename Accept>
@@ -454,16 +525,31 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
     if (keepConnected) {
         check = makeConnectivityCheck(g);
     }
+    const bool fetching = g.layout == Layout::Sparse && g.edges.size() >= kFetchFromEdges;
+    DrawsAhead ahead;
+    ahead.stream = random;
     while (count.swaps < swaps && count.trials < maxTrials) {
         // A caller that stops the work is heard within about a millisecond.
         if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
             break;
         }
-        ++count.trials;
         // The same three draws every trial, taken or not.
-        const std::uint32_t i = randomBelow(random, edgeCount);
-        const std::uint32_t j = randomBelow(random, edgeCount);
-        const bool flip = (nextRandom(random) >> 63) != 0;
+        std::uint32_t i = 0;
+        std::uint32_t j = 0;
+        bool flip = false;
+        if (fetching) {
+            fetchAhead(ahead, g, check.tree, count.trials, edgeCount);
+            const DrawnTrial& trial = ahead.ring[count.trials % kDrawnRing];
+            i = trial.i;
+            j = trial.j;
+            flip = trial.flip;
+            random = trial.after;
+        } else {
+            i = randomBelow(random, edgeCount);
+            j = randomBelow(random, edgeCount);
+            flip = (nextRandom(random) >> 63) != 0;
+        }
+        ++count.trials;
         if (i == j) {
             continue;
         }
