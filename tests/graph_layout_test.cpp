@@ -137,30 +137,40 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
     }
 }
 
-// A graph large enough that the sparse layout draws its trials ahead and
-// fetches what they will read (131,072 edges and more; its bit sets would
-// take a minute): the swaps and the stream's next draw (a strength-keeping
-// reference deals its weights from it) recorded from the code that drew
-// each trial as it came, cut short by the trials' cap between two trials
-// drawn ahead.
-TEST(GraphLayout, TrialsDrawnAheadChangeNothing) {
-    const std::uint32_t n = 13200;
+namespace {
+
+// A random tree (so connected) and random pairs, each pair once.
+std::vector<Edge> randomConnectedEdges(std::uint32_t n, std::size_t pairs, RandomStream& stream) {
     std::vector<Edge> edges;
-    RandomStream pairs = referenceStream(3, "chords", 0);
     for (std::uint32_t u = 1; u < n; ++u) {
-        edges.emplace_back(randomBelow(pairs, u), u);  // a random tree: connected
+        edges.emplace_back(randomBelow(stream, u), u);
     }
-    while (edges.size() < 132000) {
-        const std::uint32_t u = randomBelow(pairs, n);
-        const std::uint32_t v = randomBelow(pairs, n);
+    while (edges.size() < pairs) {
+        const std::uint32_t u = randomBelow(stream, n);
+        const std::uint32_t v = randomBelow(stream, n);
         if (u != v) {
             edges.emplace_back(std::min(u, v), std::max(u, v));
         }
     }
-    std::sort(edges.begin(), edges.end());  // each edge once
+    std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+}  // namespace
+
+// Graphs large enough that the swaps draw their trials ahead and fetch what
+// they will read (edges and rows or lists past 1.5 MiB), cut short by the
+// trials' cap between two trials drawn ahead: the same swaps, and the stream
+// left where the next draw expects it (a strength-keeping reference deals
+// its weights from it).
+TEST(GraphLayout, TrialsDrawnAheadChangeNothing) {
+    // Sparse, 2.2 MB (its bit sets would take a minute): recorded from the
+    // code that drew each trial as it came.
+    RandomStream pairs = referenceStream(3, "chords", 0);
+    const std::vector<Edge> edges = randomConnectedEdges(13200, 132000, pairs);
     ASSERT_EQ(edges.size(), 131884u);
-    Graph lists = makeGraph(n, edges, Layout::Sparse);
+    Graph lists = makeGraph(13200, edges, Layout::Sparse);
     RandomStream random = referenceStream(1, "ahead", 0);
     const RewireCount count = rewire(lists, edges.size(), edges.size() - 3, random);
     EXPECT_EQ(count.trials, 131881u);
@@ -168,6 +178,20 @@ TEST(GraphLayout, TrialsDrawnAheadChangeNothing) {
     EXPECT_EQ(hashGraph(lists), 0xdf125b321dc5c0caULL);
     EXPECT_EQ(nextRandom(random), 0x0dfbcc7fc5c222faULL);
     expectListsMatchEdges(lists);
+
+    // Bit sets of 1.8 MB, drawn ahead, against the lists of the same graph
+    // (1.5 MB), drawn as they come.
+    const std::vector<Edge> dense = randomConnectedEdges(3000, 90000, pairs);
+    Graph bits = makeGraph(3000, dense, Layout::BitSets);
+    Graph denseLists = makeGraph(3000, dense, Layout::Sparse);
+    RandomStream first = referenceStream(2, "ahead", 0);
+    RandomStream second = referenceStream(2, "ahead", 0);
+    const RewireCount countBits = rewire(bits, 2 * dense.size(), 2 * dense.size() - 5, first);
+    const RewireCount countLists = rewire(denseLists, 2 * dense.size(), 2 * dense.size() - 5, second);
+    EXPECT_EQ(countBits.trials, 2 * dense.size() - 5);
+    EXPECT_EQ(countBits.swaps, countLists.swaps);
+    EXPECT_EQ(bits.edges, denseLists.edges);
+    EXPECT_EQ(nextRandom(first), nextRandom(second));
 }
 
 // Bit sets while a row has no more words than a node has neighbours on

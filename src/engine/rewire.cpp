@@ -431,6 +431,7 @@ bool stillConnected(const Graph& g, ConnectivityCheck& check, std::uint32_t a, s
     return true;
 }
 
+
 // The edge's ends, exchanged when flip is set, by a mask: a branch on the
 // coin was mispredicted every other trial, which lattices, whose trials are
 // mostly turned down after a few loads, felt most (400 nodes: 29 ms instead
@@ -461,13 +462,22 @@ constexpr std::uint64_t kEdgesAhead = 12;
 constexpr std::uint64_t kOffsetsAhead = 8;
 constexpr std::uint64_t kListsAhead = 4;
 
-// Below about this many edges the graph sits in the nearer caches and the
-// fetches cost more than they save (2,000 to 10,000 nodes: the same to 10 %
-// slower). Above, 20,000 nodes of mean degree 20 swap twice as fast and
-// 100,000 nodes 2.5 times (2.5-3.0 s instead of 6.6-7.5, the sparse series
-// of bench/ratios_kernels_bench.cpp); fetching 20 or 24 trials ahead, or
-// in two stages, made no difference beyond noise.
-constexpr std::size_t kFetchFromEdges = std::size_t{1} << 17;
+// Whether the trials are drawn ahead: when the edges and the rows or lists
+// the trials read take more than about 1.5 MiB, past the nearer caches.
+// Below, the fetches cost more than they save (400 nodes at 10 %: 3 ms
+// instead of 2); above, the swaps of 3,000 nodes at 2 % take 55 ms instead of
+// 65, 5,000 nodes at 10 % 0.83 s instead of 3.0, 8,000 nodes at 1.6 % 0.64
+// instead of 1.67, 100,000 nodes of mean degree 20 (sparse) 2.5-3.0 instead
+// of 6.6-7.5 (bench/ratios_kernels_bench.cpp's graphs, rewire alone).
+// Fetching 20 or 24 trials ahead, or in two stages, made no difference
+// beyond noise.
+bool worthFetching(const Graph& g) {
+    const std::size_t edgeBytes = g.edges.size() * sizeof(Edge);
+    const std::size_t adjacencyBytes = g.layout == Layout::Sparse
+                                           ? g.neighbours.size() * sizeof(std::uint32_t) + g.offsets.size() * sizeof(std::size_t)
+                                           : g.rows.size() * sizeof(std::uint64_t);
+    return edgeBytes + adjacencyBytes > (std::size_t{3} << 19);
+}
 
 struct DrawsAhead {
     DrawnTrial ring[kDrawnRing];
@@ -490,6 +500,18 @@ void fetchAhead(DrawsAhead& ahead, const Graph& g, const SpanningTree& tree, std
                 std::uint32_t edgeCount) {
     while (ahead.drawn <= t + kEdgesAhead) {
         drawTrial(ahead, g, edgeCount);
+    }
+    if (g.layout == Layout::BitSets) {
+        // The words the edge tests read, and the rows the connectivity
+        // check starts with.
+        const DrawnTrial& soon = ahead.ring[(t + kOffsetsAhead) % kDrawnRing];
+        const auto [a, b] = g.edges[soon.i];
+        const auto [c, d] = oriented(g.edges[soon.j], soon.flip);
+        __builtin_prefetch(row(g, a) + d / 64);
+        __builtin_prefetch(row(g, c) + b / 64);
+        __builtin_prefetch(row(g, a));
+        __builtin_prefetch(row(g, b));
+        return;
     }
     const DrawnTrial& offsetsSoon = ahead.ring[(t + kOffsetsAhead) % kDrawnRing];
     for (const std::uint32_t k : {offsetsSoon.i, offsetsSoon.j}) {
@@ -525,7 +547,7 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
     if (keepConnected) {
         check = makeConnectivityCheck(g);
     }
-    const bool fetching = g.layout == Layout::Sparse && g.edges.size() >= kFetchFromEdges;
+    const bool fetching = worthFetching(g);
     DrawsAhead ahead;
     ahead.stream = random;
     while (count.swaps < swaps && count.trials < maxTrials) {
