@@ -111,9 +111,9 @@ def main():
             ours = ours_omega(tool, g, 5, 10, scratch, *rule)
             line(f"omega, 90 nodes, {'networkx' if rule else 'our'} lattices (networkx)", f"{ours * 1e3:.0f} ms",
                  f"{peer * 1e3:.0f} ms", f"{peer / ours:.0f}x", ">= 1000x networkx")
-        wall, rows, status, peak = sweep_wall(tool, root)
+        wall, rows, status, peak, cpu = sweep_wall(tool, root)
         line(f"sweep 30 x 10, {rows} rows, -j 2, wall (exit {status})", f"{wall:.1f} s", "", "",
-             f"<= 40 s; peak {peak:.0f} MiB")
+             f"<= 40 s, both cores busy; peak {peak:.0f} MiB, {cpu / wall:.2f} cores busy")
         if not args.skip_large:
             big = os.path.join(root, "big")
             os.mkdir(big)

@@ -46,7 +46,7 @@ def networkx_per_lattice(g):
 
 def sweep_wall(tool, root):
     """The sweep of 30 subjects x 10 densities, -j 2: (wall seconds, rows,
-    exit status, peak MiB)."""
+    exit status, peak MiB, CPU seconds)."""
     study = os.path.join(root, "study")
     os.mkdir(study)
     rng = np.random.default_rng(1)
@@ -57,13 +57,15 @@ def sweep_wall(tool, root):
         weights = np.triu(weights, 1)
         np.savetxt(os.path.join(study, f"sub-{subject:02d}_graph.txt"), weights + weights.T, fmt="%.6f")
     start = time.monotonic()
+    cpu = children_cpu()
     run = subprocess.run(["/usr/bin/time", "-f", "%M", tool, "-j", "2", "-k", "--largest-component", "--density",
                           "0.05:0.5:0.05", "--references", "100", "--lattice-references", "10", "--table",
                           os.path.join(root, "t.tsv"), "--auc", os.path.join(root, "auc.tsv"), study],
                          capture_output=True, text=True)
     wall = time.monotonic() - start
+    cpu = children_cpu() - cpu
     rows = open(os.path.join(root, "t.tsv")).read().count("\n") - 1
-    return wall, rows, run.returncode, int(run.stderr.split()[-1]) / 1024
+    return wall, rows, run.returncode, int(run.stderr.split()[-1]) / 1024, cpu
 
 
 def main():
@@ -86,8 +88,9 @@ def main():
 
         print("\n== a sweep: 30 subjects x 10 densities (0.05:0.5:0.05) of 90 nodes, 100 random and 10 lattice "
               "references each, -j 2")
-        wall, rows, status, peak = sweep_wall(tool, root)
-        print(f"wall {wall:.1f} s for {rows} networks (exit {status}), peak memory {peak:.1f} MiB")
+        wall, rows, status, peak, cpu = sweep_wall(tool, root)
+        print(f"wall {wall:.1f} s for {rows} networks (exit {status}), peak memory {peak:.1f} MiB, "
+              f"{cpu / wall:.2f} cores busy on average")
 
 
 if __name__ == "__main__":

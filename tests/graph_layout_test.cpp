@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/clustering.h"
+#include "engine/directed.h"
 #include "engine/efficiency.h"
 #include "engine/graph.h"
 #include "engine/network.h"
@@ -192,6 +193,31 @@ TEST(GraphLayout, TrialsDrawnAheadChangeNothing) {
     EXPECT_EQ(countBits.swaps, countLists.swaps);
     EXPECT_EQ(bits.edges, denseLists.edges);
     EXPECT_EQ(nextRandom(first), nextRandom(second));
+
+    // Arcs, whose trials draw no coin: rows and columns of 2.3 MB and 1.6 MB
+    // of arcs, recorded as the sparse graph's were.
+    std::vector<Edge> arcs;
+    for (std::uint32_t u = 0; u < 3000; ++u) {
+        arcs.emplace_back(u, (u + 1) % 3000);  // a cycle: strongly connected
+    }
+    RandomStream arcDraws = referenceStream(4, "arcs", 0);
+    while (arcs.size() < 200000) {
+        const std::uint32_t u = randomBelow(arcDraws, 3000);
+        const std::uint32_t v = randomBelow(arcDraws, 3000);
+        if (u != v) {
+            arcs.emplace_back(u, v);
+        }
+    }
+    std::sort(arcs.begin(), arcs.end());
+    arcs.erase(std::unique(arcs.begin(), arcs.end()), arcs.end());
+    ASSERT_EQ(arcs.size(), 197798u);
+    Graph digraph = makeDigraph(3000, arcs);
+    RandomStream arcRandom = referenceStream(1, "ahead", 0);
+    const RewireCount countArcs = rewire(digraph, arcs.size(), arcs.size() - 5, arcRandom);
+    EXPECT_EQ(countArcs.trials, 197793u);
+    EXPECT_EQ(countArcs.swaps, 188937u);
+    EXPECT_EQ(hashGraph(digraph), 0xdd66228e099df93aULL);
+    EXPECT_EQ(nextRandom(arcRandom), 0x0281f1e719e25b83ULL);
 }
 
 // Bit sets while a row has no more words than a node has neighbours on

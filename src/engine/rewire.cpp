@@ -441,20 +441,25 @@ Edge oriented(Edge edge, bool flip) {
     return {edge.first ^ exchange, edge.second ^ exchange};
 }
 
-// Trials drawn ahead of the one being made, for the sparse layout: there a
-// trial of a large graph waits on memory for its two edges, then for the
-// offsets, neighbour lists and tree links of their four ends, each load
-// depending on the one before. Drawn kEdgesAhead trials early, a trial's
-// edges are fetched then, its ends' offsets kOffsetsAhead trials early and
-// their lists kListsAhead early, so that the loads of several trials are in
+// Trials drawn ahead of the one being made, for graphs past the nearer
+// caches: there a trial waits on memory for its two edges, then for what
+// their four ends lead to (offsets, neighbour lists and tree links; or the
+// words of the rows its edge tests read and the rows its check starts
+// with), each load depending on the one before. Drawn kEdgesAhead trials
+// early, a trial's edges are fetched then, the rest kOffsetsAhead and
+// kListsAhead trials early, so that the loads of several trials are in
 // flight at once. The draws are the ones the trials make, in their order,
 // and the stream is left as the last trial made leaves it: the references
 // are the same bit for bit.
+struct Draws {
+    std::uint32_t i;
+    std::uint32_t j;
+    bool flip;
+};
+
 struct DrawnTrial {
-    std::uint32_t i = 0;
-    std::uint32_t j = 0;
-    bool flip = false;
-    RandomStream after{};  // the stream once this trial's draws are taken
+    Draws draws;
+    RandomStream after;  // the stream once this trial's draws are taken
 };
 
 constexpr std::uint64_t kDrawnRing = 16;  // a power of two above kEdgesAhead
@@ -464,18 +469,19 @@ constexpr std::uint64_t kListsAhead = 4;
 
 // Whether the trials are drawn ahead: when the edges and the rows or lists
 // the trials read take more than about 1.5 MiB, past the nearer caches.
-// Below, the fetches cost more than they save (400 nodes at 10 %: 3 ms
-// instead of 2); above, the swaps of 3,000 nodes at 2 % take 55 ms instead of
-// 65, 5,000 nodes at 10 % 0.83 s instead of 3.0, 8,000 nodes at 1.6 % 0.64
-// instead of 1.67, 100,000 nodes of mean degree 20 (sparse) 2.5-3.0 instead
-// of 6.6-7.5 (bench/ratios_kernels_bench.cpp's graphs, rewire alone).
-// Fetching 20 or 24 trials ahead, or in two stages, made no difference
-// beyond noise.
+// Below, the draws ahead cost more than the fetches save (400 nodes at 10 %:
+// 3 ms instead of 2); above, the swaps of 3,000 nodes at 2 % take 55 ms
+// instead of 65, 5,000 nodes at 10 % 0.57-0.83 s instead of 1.3-3.0, 8,000
+// nodes at 1.6 % 0.64 instead of 1.67, 100,000 nodes of mean degree 20
+// (sparse) 2.5-3.0 instead of 6.4-7.5, arcs of 6,000 nodes at 2 % 0.17
+// instead of 0.30 (bench/ratios_kernels_bench.cpp's graphs, rewire alone,
+// old and new code in turn). Fetching 20 or 24 trials ahead, or in two
+// stages, made no difference beyond noise.
 bool worthFetching(const Graph& g) {
     const std::size_t edgeBytes = g.edges.size() * sizeof(Edge);
     const std::size_t adjacencyBytes = g.layout == Layout::Sparse
                                            ? g.neighbours.size() * sizeof(std::uint32_t) + g.offsets.size() * sizeof(std::size_t)
-                                           : g.rows.size() * sizeof(std::uint64_t);
+                                           : (g.rows.size() + g.inRows.size()) * sizeof(std::uint64_t);
     return edgeBytes + adjacencyBytes > (std::size_t{3} << 19);
 }
 
@@ -483,20 +489,26 @@ struct DrawsAhead {
     DrawnTrial ring[kDrawnRing];
     RandomStream stream{};
     std::uint64_t drawn = 0;  // trials drawn so far
+    bool coin = true;         // a coin orients the second edge (not an arc)
 };
+
+// A trial's draws from the stream: two edges, and the coin.
+Draws drawFrom(RandomStream& stream, std::uint32_t edgeCount, bool coin) {
+    const std::uint32_t i = randomBelow(stream, edgeCount);
+    const std::uint32_t j = randomBelow(stream, edgeCount);
+    return {i, j, coin && (nextRandom(stream) >> 63) != 0};
+}
 
 void drawTrial(DrawsAhead& ahead, const Graph& g, std::uint32_t edgeCount) {
     DrawnTrial& trial = ahead.ring[ahead.drawn++ % kDrawnRing];
-    trial.i = randomBelow(ahead.stream, edgeCount);
-    trial.j = randomBelow(ahead.stream, edgeCount);
-    trial.flip = (nextRandom(ahead.stream) >> 63) != 0;
+    trial.draws = drawFrom(ahead.stream, edgeCount, ahead.coin);
     trial.after = ahead.stream;
-    __builtin_prefetch(&g.edges[trial.i]);
-    __builtin_prefetch(&g.edges[trial.j]);
+    __builtin_prefetch(&g.edges[trial.draws.i]);
+    __builtin_prefetch(&g.edges[trial.draws.j]);
 }
 
 // Fetches what trial number t (counted from 0) will read, in stages.
-void fetchAhead(DrawsAhead& ahead, const Graph& g, const SpanningTree& tree, std::uint64_t t,
+void fetchAhead(DrawsAhead& ahead, const Graph& g, const SpanningTree* tree, std::uint64_t t,
                 std::uint32_t edgeCount) {
     while (ahead.drawn <= t + kEdgesAhead) {
         drawTrial(ahead, g, edgeCount);
@@ -504,26 +516,26 @@ void fetchAhead(DrawsAhead& ahead, const Graph& g, const SpanningTree& tree, std
     if (g.layout == Layout::BitSets) {
         // The words the edge tests read, and the rows the connectivity
         // check starts with.
-        const DrawnTrial& soon = ahead.ring[(t + kOffsetsAhead) % kDrawnRing];
+        const Draws& soon = ahead.ring[(t + kOffsetsAhead) % kDrawnRing].draws;
         const auto [a, b] = g.edges[soon.i];
         const auto [c, d] = oriented(g.edges[soon.j], soon.flip);
         __builtin_prefetch(row(g, a) + d / 64);
         __builtin_prefetch(row(g, c) + b / 64);
         __builtin_prefetch(row(g, a));
-        __builtin_prefetch(row(g, b));
+        __builtin_prefetch(g.directed ? inRow(g, b) : row(g, b));
         return;
     }
-    const DrawnTrial& offsetsSoon = ahead.ring[(t + kOffsetsAhead) % kDrawnRing];
+    const Draws& offsetsSoon = ahead.ring[(t + kOffsetsAhead) % kDrawnRing].draws;
     for (const std::uint32_t k : {offsetsSoon.i, offsetsSoon.j}) {
         const auto [u, v] = g.edges[k];
         __builtin_prefetch(&g.offsets[u]);
         __builtin_prefetch(&g.offsets[v]);
-        if (tree.built) {
-            __builtin_prefetch(&tree.parent[u]);
-            __builtin_prefetch(&tree.parent[v]);
+        if (tree != nullptr && tree->built) {
+            __builtin_prefetch(&tree->parent[u]);
+            __builtin_prefetch(&tree->parent[v]);
         }
     }
-    const DrawnTrial& listsSoon = ahead.ring[(t + kListsAhead) % kDrawnRing];
+    const Draws& listsSoon = ahead.ring[(t + kListsAhead) % kDrawnRing].draws;
     for (const std::uint32_t k : {listsSoon.i, listsSoon.j}) {
         const auto [u, v] = g.edges[k];
         for (const std::uint32_t w : {u, v}) {
@@ -533,11 +545,28 @@ void fetchAhead(DrawsAhead& ahead, const Graph& g, const SpanningTree& tree, std
     }
 }
 
+// Trial t's draws (counted from 0): from those drawn ahead, the stream
+// moved past them, or from the stream as the trial comes. Each loop has an
+// instance of each, so that small graphs keep the loop they had (a test at
+// each trial cost them 4-8 %: 400 nodes 2.25 ms instead of 2.10).
+template <bool kAhead>
+Draws nextTrial(DrawsAhead& ahead, const Graph& g, const SpanningTree* tree, std::uint64_t t,
+                std::uint32_t edgeCount, RandomStream& random) {
+    if constexpr (kAhead) {
+        fetchAhead(ahead, g, tree, t, edgeCount);
+        const DrawnTrial& trial = ahead.ring[t % kDrawnRing];
+        random = trial.after;
+        return trial.draws;
+    } else {
+        return drawFrom(random, edgeCount, ahead.coin);
+    }
+}
+
 // The swaps of rewire and latticise: accept(a, b, c, d) says whether
 // replacing (a,b) and (c,d) by (a,d) and (c,b) may be tried at all.
-template <typename Accept>
-RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
-                      const std::atomic<bool>* stop, const Accept& accept, bool keepConnected = true) {
+template <bool kAhead, typename Accept>
+RewireCount swapLoop(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                     const std::atomic<bool>* stop, const Accept& accept, bool keepConnected) {
     RewireCount count;
     const auto edgeCount = static_cast<std::uint32_t>(g.edges.size());
     if (edgeCount < 2) {
@@ -547,7 +576,6 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
     if (keepConnected) {
         check = makeConnectivityCheck(g);
     }
-    const bool fetching = worthFetching(g);
     DrawsAhead ahead;
     ahead.stream = random;
     while (count.swaps < swaps && count.trials < maxTrials) {
@@ -556,21 +584,10 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
             break;
         }
         // The same three draws every trial, taken or not.
-        std::uint32_t i = 0;
-        std::uint32_t j = 0;
-        bool flip = false;
-        if (fetching) {
-            fetchAhead(ahead, g, check.tree, count.trials, edgeCount);
-            const DrawnTrial& trial = ahead.ring[count.trials % kDrawnRing];
-            i = trial.i;
-            j = trial.j;
-            flip = trial.flip;
-            random = trial.after;
-        } else {
-            i = randomBelow(random, edgeCount);
-            j = randomBelow(random, edgeCount);
-            flip = (nextRandom(random) >> 63) != 0;
-        }
+        const Draws trial = nextTrial<kAhead>(ahead, g, &check.tree, count.trials, edgeCount, random);
+        const std::uint32_t i = trial.i;
+        const std::uint32_t j = trial.j;
+        const bool flip = trial.flip;
         ++count.trials;
         if (i == j) {
             continue;
@@ -592,24 +609,34 @@ RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, Ra
     return count;
 }
 
-}  // namespace
+template <typename Accept>
+RewireCount swapEdges(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                      const std::atomic<bool>* stop, const Accept& accept, bool keepConnected = true) {
+    return worthFetching(g) ? swapLoop<true>(g, swaps, maxTrials, random, stop, accept, keepConnected)
+                            : swapLoop<false>(g, swaps, maxTrials, random, stop, accept, keepConnected);
+}
 
-RewireCount rewireDirected(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
-                           const std::atomic<bool>* stop,
-                           const std::function<bool(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>& accept) {
+template <bool kAhead>
+RewireCount directedLoop(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                         const std::atomic<bool>* stop,
+                         const std::function<bool(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>& accept) {
     RewireCount count;
     const auto arcCount = static_cast<std::uint32_t>(g.edges.size());
     if (arcCount < 2) {
         return count;
     }
     Search search = makeSearch(g);
+    DrawsAhead ahead;
+    ahead.stream = random;
+    ahead.coin = false;
     while (count.swaps < swaps && count.trials < maxTrials) {
         if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
             break;
         }
+        const Draws trial = nextTrial<kAhead>(ahead, g, nullptr, count.trials, arcCount, random);
+        const std::uint32_t i = trial.i;
+        const std::uint32_t j = trial.j;
         ++count.trials;
-        const std::uint32_t i = randomBelow(random, arcCount);
-        const std::uint32_t j = randomBelow(random, arcCount);
         if (i == j) {
             continue;
         }
@@ -637,6 +664,15 @@ RewireCount rewireDirected(Graph& g, std::uint64_t swaps, std::uint64_t maxTrial
         ++count.swaps;
     }
     return count;
+}
+
+}  // namespace
+
+RewireCount rewireDirected(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
+                           const std::atomic<bool>* stop,
+                           const std::function<bool(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>& accept) {
+    return worthFetching(g) ? directedLoop<true>(g, swaps, maxTrials, random, stop, accept)
+                            : directedLoop<false>(g, swaps, maxTrials, random, stop, accept);
 }
 
 RewireCount rewire(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials, RandomStream& random,
