@@ -18,8 +18,10 @@ thread (-j 1) unless a line says wall time; graphs are Watts-Strogatz at
 - the sweep of 30 subjects x 10 densities with 100 random and 10 lattice
   references, wall time with -j 2;
 - one reference of 100,000 nodes at mean degree 20 and its peak memory, as
-  CPU on one thread and as the wall time of the network and one reference
-  with -j 2 (--skip-large leaves them out: they take about two minutes);
+  CPU on one thread, as the wall time of the network and one reference
+  with -j 2, and as the wall time a reference adds when both cores make
+  references (4 references less 2, halved) (--skip-large leaves them out:
+  they take about four minutes);
 - with --million, the network and one reference of 1,000,000 nodes at mean
   degree 10 (a ring and random chords), wall time with -j 2 and peak memory
   (about an hour).
@@ -69,12 +71,19 @@ def large_graph(nodes, degree, path):
     return len(pairs)
 
 
-def network_and_reference(tool, directory):
-    """Wall seconds and peak MiB of the network's own C and L and one reference, on both cores."""
+def network_and_reference(tool, directory, references=1):
+    """Wall seconds and peak MiB of the network's own C and L and its references, on both cores."""
     start = time.monotonic()
-    run = subprocess.run(["/usr/bin/time", "-f", "%M", tool, "-j", "2", "--format", "edges", "--references", "1",
-                          "--no-files", directory], capture_output=True, text=True, check=True)
+    run = subprocess.run(["/usr/bin/time", "-f", "%M", tool, "-j", "2", "--format", "edges", "--references",
+                          str(references), "--no-files", directory], capture_output=True, text=True, check=True)
     return time.monotonic() - start, int(run.stderr.split()[-1]) / 1024
+
+
+def reference_wall_on_both_cores(tool, directory):
+    """Wall seconds a reference adds when both cores make references side by side: (4 references - 2) / 2."""
+    two, _ = network_and_reference(tool, directory, 2)
+    four, _ = network_and_reference(tool, directory, 4)
+    return (four - two) / 2
 
 
 def main():
@@ -131,6 +140,8 @@ def main():
             wall, peak = network_and_reference(tool, big)
             line("network + a reference, 100,000 nodes, -j 2, wall", f"{wall:.1f} s", "", "",
                  f"peak {peak:.0f} MiB")
+            line("a reference, 100,000 nodes, -j 2, wall", f"{reference_wall_on_both_cores(tool, big):.1f} s", "", "",
+                 "<= 10 s; references made two at a time")
         if args.million:
             big = os.path.join(root, "million")
             os.mkdir(big)

@@ -140,17 +140,21 @@ TEST(GraphLayout, BothLayoutsGiveTheSameResults) {
 
 namespace {
 
-// A random tree (so connected) and random pairs, each pair once.
-std::vector<Edge> randomConnectedEdges(std::uint32_t n, std::size_t pairs, RandomStream& stream) {
+// A random tree (so connected), or of arcs a cycle (so strongly
+// connected), and random pairs, each once.
+std::vector<Edge> randomConnectedEdges(std::uint32_t n, std::size_t pairs, RandomStream& stream, bool arcs = false) {
     std::vector<Edge> edges;
     for (std::uint32_t u = 1; u < n; ++u) {
-        edges.emplace_back(randomBelow(stream, u), u);
+        edges.push_back(arcs ? Edge{u - 1, u} : Edge{randomBelow(stream, u), u});
+    }
+    if (arcs) {
+        edges.emplace_back(n - 1, 0);
     }
     while (edges.size() < pairs) {
         const std::uint32_t u = randomBelow(stream, n);
         const std::uint32_t v = randomBelow(stream, n);
         if (u != v) {
-            edges.emplace_back(std::min(u, v), std::max(u, v));
+            edges.push_back(arcs ? Edge{u, v} : Edge{std::min(u, v), std::max(u, v)});
         }
     }
     std::sort(edges.begin(), edges.end());
@@ -166,19 +170,32 @@ std::vector<Edge> randomConnectedEdges(std::uint32_t n, std::size_t pairs, Rando
 // left where the next draw expects it (a strength-keeping reference deals
 // its weights from it).
 TEST(GraphLayout, TrialsDrawnAheadChangeNothing) {
-    // Sparse, 2.2 MB (its bit sets would take a minute): recorded from the
-    // code that drew each trial as it came.
+    // Recorded from the code that drew each trial as it came: lists of 2.2
+    // MB (their bit sets would take a minute), and arcs, whose trials draw
+    // no coin, in rows and columns of 2.3 MB and 1.6 MB of arcs.
     RandomStream pairs = referenceStream(3, "chords", 0);
-    const std::vector<Edge> edges = randomConnectedEdges(13200, 132000, pairs);
-    ASSERT_EQ(edges.size(), 131884u);
-    Graph lists = makeGraph(13200, edges, Layout::Sparse);
-    RandomStream random = referenceStream(1, "ahead", 0);
-    const RewireCount count = rewire(lists, edges.size(), edges.size() - 3, random);
-    EXPECT_EQ(count.trials, 131881u);
-    EXPECT_EQ(count.swaps, 131453u);
-    EXPECT_EQ(hashGraph(lists), 0xdf125b321dc5c0caULL);
-    EXPECT_EQ(nextRandom(random), 0x0dfbcc7fc5c222faULL);
-    expectListsMatchEdges(lists);
+    RandomStream arcPairs = referenceStream(4, "arcs", 0);
+    struct Recorded {
+        const char* what;
+        Graph graph;
+        std::uint64_t trials, swaps, hash, next;
+    };
+    Recorded recorded[] = {
+        {"lists", makeGraph(13200, randomConnectedEdges(13200, 132000, pairs), Layout::Sparse), 131881, 131453,
+         0xdf125b321dc5c0caULL, 0x0dfbcc7fc5c222faULL},
+        {"arcs", makeDigraph(3000, randomConnectedEdges(3000, 200000, arcPairs, true)), 197793, 188937,
+         0xdd66228e099df93aULL, 0x0281f1e719e25b83ULL},
+    };
+    for (Recorded& r : recorded) {
+        SCOPED_TRACE(r.what);
+        RandomStream random = referenceStream(1, "ahead", 0);
+        const RewireCount count = rewire(r.graph, r.trials + 3, r.trials, random);
+        EXPECT_EQ(count.trials, r.trials);
+        EXPECT_EQ(count.swaps, r.swaps);
+        EXPECT_EQ(hashGraph(r.graph), r.hash);
+        EXPECT_EQ(nextRandom(random), r.next);
+    }
+    expectListsMatchEdges(recorded[0].graph);
 
     // Bit sets of 1.8 MB, drawn ahead, against the lists of the same graph
     // (1.5 MB), drawn as they come.
@@ -193,31 +210,6 @@ TEST(GraphLayout, TrialsDrawnAheadChangeNothing) {
     EXPECT_EQ(countBits.swaps, countLists.swaps);
     EXPECT_EQ(bits.edges, denseLists.edges);
     EXPECT_EQ(nextRandom(first), nextRandom(second));
-
-    // Arcs, whose trials draw no coin: rows and columns of 2.3 MB and 1.6 MB
-    // of arcs, recorded as the sparse graph's were.
-    std::vector<Edge> arcs;
-    for (std::uint32_t u = 0; u < 3000; ++u) {
-        arcs.emplace_back(u, (u + 1) % 3000);  // a cycle: strongly connected
-    }
-    RandomStream arcDraws = referenceStream(4, "arcs", 0);
-    while (arcs.size() < 200000) {
-        const std::uint32_t u = randomBelow(arcDraws, 3000);
-        const std::uint32_t v = randomBelow(arcDraws, 3000);
-        if (u != v) {
-            arcs.emplace_back(u, v);
-        }
-    }
-    std::sort(arcs.begin(), arcs.end());
-    arcs.erase(std::unique(arcs.begin(), arcs.end()), arcs.end());
-    ASSERT_EQ(arcs.size(), 197798u);
-    Graph digraph = makeDigraph(3000, arcs);
-    RandomStream arcRandom = referenceStream(1, "ahead", 0);
-    const RewireCount countArcs = rewire(digraph, arcs.size(), arcs.size() - 5, arcRandom);
-    EXPECT_EQ(countArcs.trials, 197793u);
-    EXPECT_EQ(countArcs.swaps, 188937u);
-    EXPECT_EQ(hashGraph(digraph), 0xdd66228e099df93aULL);
-    EXPECT_EQ(nextRandom(arcRandom), 0x0281f1e719e25b83ULL);
 }
 
 // Bit sets while a row has no more words than a node has neighbours on
