@@ -431,7 +431,6 @@ bool stillConnected(const Graph& g, ConnectivityCheck& check, std::uint32_t a, s
     return true;
 }
 
-
 // The edge's ends, exchanged when flip is set, by a mask: a branch on the
 // coin was mispredicted every other trial, which lattices, whose trials are
 // mostly turned down after a few loads, felt most (400 nodes: 29 ms instead
@@ -466,6 +465,8 @@ constexpr std::uint64_t kDrawnRing = 16;  // a power of two above kEdgesAhead
 constexpr std::uint64_t kEdgesAhead = 12;
 constexpr std::uint64_t kOffsetsAhead = 8;
 constexpr std::uint64_t kListsAhead = 4;
+// The slot of the trial being made is drawn into again only kDrawnRing trials later.
+static_assert(kEdgesAhead < kDrawnRing && kOffsetsAhead < kEdgesAhead && kListsAhead < kOffsetsAhead);
 
 // Whether the trials are drawn ahead: when the edges and the rows or lists
 // the trials read take more than about 1.5 MiB, past the nearer caches.
