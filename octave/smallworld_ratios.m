@@ -52,35 +52,47 @@ function T = smallworld_ratios(A, varargin)
 % (Humphries & Gurney 2008). Errors: 'smallworld:refused' (with the reason),
 % 'smallworld:badSetting', 'smallworld:badGraph'. Ctrl-C stops a call
 % within about a tenth of a second.
-  opts = struct('references', 100, 'swaps', 10, 'seed', 1, 'clustering', 'local', ...
-                'lattice_references', 0, 'lattice_swaps', 5, 'lattice_order', 'random', ...
-                'lattice_rule', 'bct', 'largest_component', false, 'density', [], 'threshold', [], 'absolute', false, ...
-                'density_ties', 'column', 'spanning_tree', false, 'weighted', false, 'length', 'inverse', 'swp', false, ...
-                'efficiency', false, 'directed', false, 'transpose', false, 'keep_strengths', false, ...
-                'jobs', 0, 'edges', false, 'keep_going', true);
+  % The settings given, checked by the engine against its table (whose
+  % defaults the others take); 'edges', 'keep_going' and a sweep's values
+  % are this function's own.
   if mod(numel(varargin), 2) ~= 0
     error('smallworld:badSetting', 'settings come as name-value pairs');
   end
+  settings = struct();
+  edges = false;
+  keep_going = true;
+  values = [];
+  rule = '';
   for k = 1:2:numel(varargin)
     name = varargin{k};
-    if ~ischar(name) || ~isfield(opts, name)
-      error('smallworld:badSetting', 'no setting named %s', num2str(name));
+    if ~ischar(name)
+      error('smallworld:badSetting', 'a setting''s name is a character vector, not %s', class(name));
     end
-    opts.(name) = varargin{k + 1};
+    value = varargin{k + 1};
+    switch name
+      case 'edges'
+        edges = value;
+      case 'keep_going'
+        keep_going = value;
+      case {'density', 'threshold'}
+        if ~isempty(rule) && ~strcmp(rule, name)
+          error('smallworld:badSetting', 'density and threshold both say which weights are edges: give one');
+        end
+        rule = name;
+        if isnumeric(value)
+          values = unique(double(value(:)))';
+        else
+          values = value;  % the engine says what is wrong with it
+        end
+      otherwise
+        settings.(name) = value;
+    end
   end
-  if ~isempty(opts.density) && ~isempty(opts.threshold)
-    error('smallworld:badSetting', 'density and threshold both say which weights are edges: give one');
-  end
-  settings = rmfield(opts, {'density', 'threshold', 'keep_going'});
-  if ~isempty(opts.density)
-    settings.rule = 'density'; values = unique(double(opts.density(:)))';
-  elseif ~isempty(opts.threshold)
-    settings.rule = 'threshold'; values = unique(double(opts.threshold(:)))';
-  else
-    settings.rule = 'nonzero'; values = 0;
+  if isempty(rule)
+    values = NaN;
   end
   sweep = numel(values) > 1;
-  if ~opts.edges && ndims(A) == 3
+  if ~edges && ndims(A) == 3
     networks = size(A, 3);
   else
     networks = 1;
@@ -88,18 +100,21 @@ function T = smallworld_ratios(A, varargin)
   rows = {};
   for s = 1:networks
     for v = values
-      settings.value = v;
+      given = settings;
+      if ~isempty(rule)
+        given.(rule) = v;
+      end
       try
         if networks > 1
-          r = smallworld_mex(double(A(:, :, s)), settings);
+          r = smallworld_mex(double(A(:, :, s)), given, logical(edges));
         else
-          r = smallworld_mex(double(A), settings);
+          r = smallworld_mex(double(A), given, logical(edges));
         end
       catch err
         % Octave puts the gateway's name before its messages; the reason is
         % said as the program says it.
         reason = regexprep(err.message, '^smallworld_mex: ', '');
-        if ~opts.keep_going || (networks == 1 && ~sweep) || ~strcmp(err.identifier, 'smallworld:refused')
+        if ~keep_going || (networks == 1 && ~sweep) || ~strcmp(err.identifier, 'smallworld:refused')
           if strncmp(err.identifier, 'smallworld:', 11)
             error(err.identifier, '%s', reason);
           end
@@ -108,7 +123,7 @@ function T = smallworld_ratios(A, varargin)
         r = struct('status', reason);
       end
       r.network = s;
-      if sweep || ~strcmp(settings.rule, 'nonzero')
+      if sweep || ~isempty(rule)
         r.sweep_value = v;
       else
         r.sweep_value = NaN;

@@ -1,8 +1,9 @@
-// The engine for Python: one network's ratios from its nodes and edges, and
-// the edges a weight matrix makes under the command line's rules. The
-// computing runs on a thread of its own with the interpreter's lock
-// released; the calling thread wakes every 50 ms to report progress and to
-// hear Ctrl+C, which stops the work and raises KeyboardInterrupt.
+// The engine for Python: one network's ratios from a weight matrix or an
+// edge list and the settings by name, read by the reader every interpreter
+// shares; the settings table, for the module's keywords. The computing runs
+// on a thread of its own with the interpreter's lock released; the calling
+// thread wakes every 50 ms to report progress and to hear Ctrl+C, which
+// stops the work and raises KeyboardInterrupt.
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -29,7 +30,9 @@
 #include "engine/network.h"
 #include "engine/rules.h"
 #include "engine/verdict.h"
+#include "graphio/analysis.h"
 #include "graphio/arrays.h"
+#include "graphio/named_settings.h"
 #include "graphio/matrixbuilder.h"
 #include "graphio/refusals.h"
 #include "graphio/sweep.h"
@@ -38,27 +41,6 @@ namespace py = pybind11;
 using namespace smallworld;
 
 namespace {
-
-// A named setting's value by the engine's names, or by an alias of the
-// module's (networkx's "average" for the mean local clustering, "given"
-// for the file's order); ValueError naming the keyword and its choices.
-template <typename T, std::size_t N>
-T named(const engine::Named<T> (&names)[N], const std::string& keyword, const std::string& word,
-        std::initializer_list<engine::Named<T>> aliases = {}) {
-    std::string choices;
-    for (const auto& entry : names) {
-        if (word == entry.name) {
-            return entry.value;
-        }
-        choices += (choices.empty() ? "'" : "', '") + std::string(entry.name);
-    }
-    for (const auto& alias : aliases) {
-        if (word == alias.name) {
-            return alias.value;
-        }
-    }
-    throw py::value_error(keyword + " is one of " + choices + "', not '" + word + "'");
-}
 
 // One network's references, shared with the thread that computes them.
 struct Work {
@@ -86,22 +68,101 @@ bool interpreterFinalizing() {
 #endif
 }
 
-// A refused network's reason, with the keyword that would analyse it.
-const graphio::RemedyWords kKeywords = {"largest_component=True", "density", "threshold",
-                                        "a weight matrix needs density= or threshold=", "absolute=True",
-                                        "length='neglog'"};
+// A refused network's reason, with the keyword that would analyse it; a
+// weight written as Python writes it.
+const graphio::RefusalWords kWords = {{"largest_component=True", "density", "threshold",
+                                       "a weight matrix needs density= or threshold=", "absolute=True",
+                                       "length='neglog'"},
+                                      [](double weight) { return py::str(py::float_(weight)).cast<std::string>(); }};
 
-std::string refusalWithRemedy(const engine::Prepared& prepared, const std::string& edgeRule) {
-    return graphio::networkRefusal(prepared,
-                                   edgeRule == "density"     ? graphio::EdgeRule::Kind::Density
-                                   : edgeRule == "threshold" ? graphio::EdgeRule::Kind::Threshold
-                                                             : graphio::EdgeRule::Kind::NonZero,
-                                   kKeywords);
+// A keyword's value as the reader of named settings takes it.
+graphio::HostValue hostValue(const py::handle& value) {
+    graphio::HostValue out;
+    const std::string type = py::str(py::type::of(value).attr("__name__")).cast<std::string>();
+    out.typeName = type;
+    if (PyBool_Check(value.ptr()) || type == "bool_") {
+        out.type = graphio::HostValue::Type::Flag;
+        out.flag = value.cast<bool>();
+    } else if (PyLong_Check(value.ptr()) || (py::hasattr(value, "__index__") && !PyFloat_Check(value.ptr()) &&
+                                             py::hasattr(value, "dtype"))) {
+        const py::int_ whole(py::reinterpret_borrow<py::object>(value));
+        out.type = graphio::HostValue::Type::Whole;
+        out.negative = PyObject_RichCompareBool(whole.ptr(), py::int_(0).ptr(), Py_LT) == 1;
+        const py::object magnitude = out.negative ? py::reinterpret_steal<py::object>(PyNumber_Negative(whole.ptr()))
+                                                  : py::object(whole);
+        const py::int_ most(std::numeric_limits<std::uint64_t>::max());
+        if (PyObject_RichCompareBool(magnitude.ptr(), most.ptr(), Py_GT) == 1) {
+            out.whole = std::numeric_limits<std::uint64_t>::max();
+            out.shown = py::repr(whole).cast<std::string>();
+        } else {
+            out.whole = magnitude.cast<std::uint64_t>();
+        }
+    } else if (PyFloat_Check(value.ptr()) || py::isinstance(value, py::module_::import("numpy").attr("floating"))) {
+        out.type = graphio::HostValue::Type::Real;
+        out.real = value.cast<double>();
+    } else if (PyUnicode_Check(value.ptr())) {
+        out.type = graphio::HostValue::Type::Text;
+        out.text = value.cast<std::string>();
+    }
+    return out;
 }
 
-// A weight the weighted measures cannot take, written as Python writes it.
-std::string weightRefusal(const engine::WeightFault& fault) {
-    return graphio::weightRefusal(fault, py::str(py::float_(fault.weight)).cast<std::string>(), kKeywords);
+// The settings of a dict of keywords, read and checked: ValueError, or
+// TypeError for a wrong type or an unknown keyword.
+graphio::NamedSettings readSettings(const py::dict& given) {
+    std::vector<std::string> names;
+    for (const auto& item : given) {
+        names.push_back(py::str(item.first).cast<std::string>());
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    graphio::NamedSettings read = graphio::readNamedSettings(
+        names, [&](const std::string& name) { return hostValue(given[py::str(name)]); }, graphio::HostStyle::Python,
+        cores);
+    if (!read.problem.empty()) {
+        if (read.wrongType) {
+            throw py::type_error(read.problem);
+        }
+        throw py::value_error(read.problem);
+    }
+    return read;
+}
+
+// A graph as the module hands it over: an n x n matrix of weights, or
+// nodes and an m x 2 array of edges (with a weight each, or None).
+using Matrix = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using Edges = py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast>;
+
+graphio::ArrayRead graphOf(std::uint32_t nodes, const std::optional<Matrix>& matrix, const std::optional<Edges>& edges,
+                           const std::optional<Matrix>& weights, const graphio::AnalysisSettings& settings) {
+    graphio::GraphInput input;
+    input.nodes = nodes;
+    if (matrix) {
+        if (matrix->ndim() != 2 || matrix->shape(0) != matrix->shape(1)) {
+            throw py::value_error("not a square matrix");
+        }
+        input.nodes = static_cast<std::uint32_t>(matrix->shape(0));
+        const auto cells = matrix->unchecked<2>();
+        input.cell = [cells](std::uint32_t i, std::uint32_t j) { return cells(i, j); };
+    } else if (edges) {
+        if (edges->ndim() != 2 || (edges->shape(1) != 2 && edges->shape(0) != 0)) {
+            throw py::value_error("edges must be an m x 2 array");
+        }
+        if (weights && weights->size() != edges->shape(0)) {
+            throw py::value_error("a weight for each edge");
+        }
+        const auto e = edges->unchecked<2>();
+        for (py::ssize_t k = 0; k < edges->shape(0); ++k) {
+            input.edges.push_back(engine::Edge{e(k, 0), e(k, 1)});
+        }
+        if (weights) {
+            input.weights.assign(weights->data(), weights->data() + weights->size());
+        }
+    }
+    graphio::ArrayRead read = graphio::graphOfInput(input, settings);
+    if (!read.problem.empty()) {
+        throw py::value_error(read.problem);
+    }
+    return read;
 }
 
 // A network's results under the study table's own column names (its graph,
@@ -147,80 +208,22 @@ py::list keptReferences(const std::vector<engine::KeptReference>& references, co
 }
 
 // One network's ratios; ValueError with the command line's reason when the
-// network is refused.
-// given holds the settings by the module's keywords, checked by the Python
-// side against RANGES; and edge_rule ("nonzero", "threshold", "density")
-// and density_reached, of how the edges were made.
-py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast> edges,
-                 const std::optional<py::array_t<double, py::array::c_style | py::array::forcecast>>& weights,
-                 const py::dict& given, const std::function<void(std::size_t, std::size_t)>& progress) {
-    const auto length = given["length"].cast<std::string>();
-    const auto references = given["references"].cast<std::uint32_t>();
-    const auto latticeReferences = given["lattice_references"].cast<std::uint32_t>();
-    const auto jobs = given["jobs"].cast<unsigned>();
-    const auto edgeRule = given["edge_rule"].cast<std::string>();
-    if (edges.ndim() != 2 || (edges.shape(1) != 2 && edges.shape(0) != 0)) {
-        throw py::value_error("edges must be an m x 2 array");
+// network is refused. given: the settings by keyword.
+py::dict compute(std::uint32_t nodes, const std::optional<Matrix>& matrix, const std::optional<Edges>& edges,
+                 const std::optional<Matrix>& weights, const py::dict& given, bool keepReferences,
+                 const std::function<void(std::size_t, std::size_t)>& progress) {
+    const graphio::NamedSettings read = readSettings(given);
+    graphio::AnalysisSettings analysis = read.settings;
+    analysis.engine.keepReferences = keepReferences;
+    graphio::ArrayRead graph = graphOf(nodes, matrix, edges, weights, analysis);
+    const std::size_t ties = graph.densityTies;
+    graphio::PreparedNetwork network = graphio::prepareGraph(std::move(graph.graph), analysis, analysis.rule.value, kWords);
+    if (!network.ok) {
+        throw py::value_error(network.refusal);
     }
-    if (weights && weights->size() != edges.shape(0)) {
-        throw py::value_error("a weight for each edge");
-    }
-    std::vector<engine::Edge> pairs(static_cast<std::size_t>(edges.shape(0)));
-    const auto e = edges.unchecked<2>();
-    for (py::ssize_t k = 0; k < edges.shape(0); ++k) {
-        pairs[static_cast<std::size_t>(k)] = engine::Edge{e(k, 0), e(k, 1)};
-    }
-    std::vector<double> weightList;
-    if (weights) {
-        weightList.assign(weights->data(), weights->data() + weights->size());
-    }
-    const bool directed = given.contains("directed") && given["directed"].cast<bool>();
-    graphio::ArrayRead read = graphio::graphOfEdges(nodes, pairs, weightList, 0, directed);
-    if (!read.problem.empty()) {
-        throw py::value_error(read.problem);
-    }
-    const bool weighted = weights.has_value();
-    engine::ReferenceSettings settings;
-    settings.references = references;
-    settings.swapsPerEdge = given["swaps"].cast<std::uint32_t>();
-    settings.seed = given["seed"].cast<std::uint64_t>();
-    settings.clustering = named(engine::kClusteringNames, "clustering", given["clustering"].cast<std::string>(),
-                                {{"average", engine::ClusteringKind::AverageLocal}});
-    settings.latticeReferences = latticeReferences;
-    settings.latticeSwapsPerEdge = given["lattice_swaps"].cast<std::uint32_t>();
-    settings.latticeOrder = named(engine::kLatticeOrderNames, "lattice_order", given["lattice_order"].cast<std::string>(),
-                                  {{"given", engine::LatticeOrder::File}});
-    settings.latticeRule = named(engine::kLatticeRuleNames, "lattice_rule", given["lattice_rule"].cast<std::string>());
-    settings.largestComponent = given["largest_component"].cast<bool>();
-    settings.propensity = given["swp"].cast<bool>();
-    settings.efficiency = given["efficiency"].cast<bool>();
-    settings.keepReferences = given.contains("keep_references") && given["keep_references"].cast<bool>();
-    settings.weighted = weighted;
-    settings.directed = directed;
-    settings.keepStrengths = given.contains("keep_strengths") && given["keep_strengths"].cast<bool>();
-    settings.length = named(engine::kLengthNames, "length", length);
-    engine::Graph graph = std::move(read.graph);
-    if (weighted) {
-        const engine::WeightFault fault = engine::firstBadWeight(graph.weights, settings.length);
-        if (fault.found()) {
-            throw py::value_error(weightRefusal(fault));
-        }
-    } else {
-        graph.weights.clear();
-    }
-    if (const char* setting = engine::notForDirected(settings)) {
-        const std::string name = setting;
-        const std::string spelled = name == "clustering"     ? "clustering='transitivity'"
-                                    : name == "lattice_rule" ? "lattice_rule='networkx'"
-                                                             : name + "=True";
-        throw py::value_error(spelled + " is for undirected graphs; directed=True analyses have none yet");
-    }
-    settings.threads = jobs == 0 ? std::max(1u, std::thread::hardware_concurrency()) : jobs;
-    engine::Prepared prepared = engine::prepareNetwork(std::move(graph), settings);
-    if (!prepared.ok) {
-        throw py::value_error(refusalWithRemedy(prepared, edgeRule));
-    }
-    const std::size_t total = std::size_t{references} + latticeReferences;
+    engine::Prepared& prepared = network.prepared;
+    const engine::ReferenceSettings& settings = analysis.engine;
+    const std::size_t total = std::size_t{settings.references} + settings.latticeReferences;
     auto work = std::make_shared<Work>();
     work->graph = std::move(prepared.graph);
     work->settings = settings;
@@ -289,54 +292,77 @@ py::dict compute(std::uint32_t nodes, py::array_t<std::uint32_t, py::array::c_st
     if (progress) {
         progress(total, total);
     }
-    py::dict d = asDict(prepared, ratios, settings, nodes, given["density_reached"].cast<bool>());
+    py::dict d = asDict(prepared, ratios, settings, network.nodes, network.densityReached);
+    d["density_ties"] = ties;
     if (settings.keepReferences) {
         d["kept_references"] = keptReferences(ratios.references, prepared.original);
     }
     return d;
 }
 
-// The edges of a square weight matrix under the command line's rules, cell by
-// cell in row order as the command line reads a matrix file: (nodes, edges,
+// The edges of a graph under the settings' rule: (nodes, edges, weights,
 // ties at a density's cutoff).
-py::tuple matrixEdges(py::array_t<double, py::array::c_style | py::array::forcecast> matrix, const std::string& rule,
-                      double value, bool absolute, const std::string& densityTies, bool weighted, bool spanningTree,
-                      bool directed, bool transpose) {
-    if (matrix.ndim() != 2 || matrix.shape(0) != matrix.shape(1)) {
-        throw py::value_error("not a square matrix");
-    }
-    graphio::EdgeRule edgeRule;
-    edgeRule.kind = rule == "density"     ? graphio::EdgeRule::Kind::Density
-                    : rule == "threshold" ? graphio::EdgeRule::Kind::Threshold
-                                          : graphio::EdgeRule::Kind::NonZero;
-    if (const std::string needs = graphio::ruleValueNeeds(edgeRule.kind, value); !needs.empty()) {
-        throw py::value_error(rule + " must be " + needs + ", not " + py::str(py::float_(value)).cast<std::string>());
-    }
-    edgeRule.value = value;
-    edgeRule.absolute = absolute;
-    edgeRule.rowOrderTies = named(graphio::kDensityTiesNames, "density_ties", densityTies);
-    edgeRule.spanningTree = spanningTree && edgeRule.kind == graphio::EdgeRule::Kind::Density;
-    edgeRule.directed = directed;
-    edgeRule.columnsAsSources = transpose;
-    const auto n = static_cast<std::uint32_t>(matrix.shape(0));
-    const auto cells = matrix.unchecked<2>();
-    graphio::ArrayRead read = graphio::graphOfMatrix(
-        n, [&](std::uint32_t i, std::uint32_t j) { return cells(i, j); }, edgeRule, weighted, 0);  // counted as numpy does
-    if (!read.problem.empty()) {
-        throw py::value_error(read.problem);
-    }
-    const std::size_t ties = read.densityTies;
+py::tuple graphEdges(std::uint32_t nodes, const std::optional<Matrix>& matrix, const std::optional<Edges>& edges,
+                     const std::optional<Matrix>& weights, const py::dict& given) {
+    graphio::AnalysisSettings analysis = readSettings(given).settings;
+    analysis.engine.weighted = true;  // every edge with its ruled weight
+    const graphio::ArrayRead read = graphOf(nodes, matrix, edges, weights, analysis);
     const engine::Graph& graph = read.graph;
-    py::array_t<std::uint32_t> edges({static_cast<py::ssize_t>(graph.edges.size()), py::ssize_t{2}});
-    py::array_t<double> weights(static_cast<py::ssize_t>(graph.edges.size()));
-    auto out = edges.mutable_unchecked<2>();
-    auto outWeights = weights.mutable_unchecked<1>();
+    py::array_t<std::uint32_t> out({static_cast<py::ssize_t>(graph.edges.size()), py::ssize_t{2}});
+    py::array_t<double> outWeights(static_cast<py::ssize_t>(graph.edges.size()));
+    auto e = out.mutable_unchecked<2>();
+    auto w = outWeights.mutable_unchecked<1>();
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
-        out(static_cast<py::ssize_t>(k), 0) = graph.edges[k].first;
-        out(static_cast<py::ssize_t>(k), 1) = graph.edges[k].second;
-        outWeights(static_cast<py::ssize_t>(k)) = graph.weights[k];
+        e(static_cast<py::ssize_t>(k), 0) = graph.edges[k].first;
+        e(static_cast<py::ssize_t>(k), 1) = graph.edges[k].second;
+        w(static_cast<py::ssize_t>(k)) = graph.weights.empty() ? 1.0 : graph.weights[k];
     }
-    return py::make_tuple(n, edges, weights, ties);
+    return py::make_tuple(graph.nodes, out, outWeights, read.densityTies);
+}
+
+// The settings table as the module's keywords: (name, kind, default or
+// None, choices, (low, high), column, help, papers) in the table's order.
+py::list settingsTable() {
+    py::list rows;
+    const graphio::AnalysisSettings defaults;
+    for (const graphio::AnalysisSetting& row : graphio::analysisSettings()) {
+        const engine::SettingValue value = row.get(defaults);
+        py::object fallback = py::none();
+        const char* kind = "";
+        switch (row.kind) {
+        case engine::SettingKind::Whole:
+            kind = "whole";
+            fallback = py::int_(value.whole);
+            break;
+        case engine::SettingKind::Flag:
+            kind = "flag";
+            fallback = py::bool_(value.flag);
+            break;
+        case engine::SettingKind::Choice:
+            kind = "choice";
+            fallback = py::str(row.choices[value.choice]);
+            break;
+        case engine::SettingKind::Number:
+            kind = "number";
+            break;
+        }
+        if (*row.defaultWords != '\0') {
+            fallback = py::none();
+        }
+        py::list choices;
+        for (const char* choice : row.choices) {
+            choices.append(choice);
+        }
+        rows.append(py::make_tuple(row.name, kind, fallback, choices, py::make_tuple(row.range.low, row.range.high),
+                                   row.column, row.help, row.papers));
+    }
+    return rows;
+}
+
+// The settings' problem, raised; or the warnings of settings given that do
+// nothing.
+std::vector<std::string> checkSettings(const py::dict& given) {
+    return readSettings(given).unheeded;
 }
 
 // A sweep's values as the program reads the option's text ("a,b,c" or
@@ -350,47 +376,25 @@ std::vector<double> sweepValues(const std::string& text, bool density) {
     return sweep.values;
 }
 
-// The table's edge_rule text of the module's keywords; value the number
-// (spelt as the program spells it) or the sweep as given.
-std::string edgeRuleText(const std::string& rule, const std::variant<double, std::string>& given, bool absolute,
-                         const std::string& densityTies, bool spanningTree) {
-    const std::string value =
-        std::holds_alternative<double>(given) ? shortestNumber(std::get<double>(given)) : std::get<std::string>(given);
-    graphio::EdgeRule edgeRule;
-    edgeRule.kind = rule == "density"     ? graphio::EdgeRule::Kind::Density
-                    : rule == "threshold" ? graphio::EdgeRule::Kind::Threshold
-                                          : graphio::EdgeRule::Kind::NonZero;
-    edgeRule.absolute = absolute;
-    edgeRule.rowOrderTies = named(graphio::kDensityTiesNames, "density_ties", densityTies);
-    edgeRule.spanningTree = spanningTree && edgeRule.kind == graphio::EdgeRule::Kind::Density;
-    return graphio::edgeRuleText(edgeRule, value);
+// The table's edge_rule text of the module's keywords (a sweep's settings
+// at one of its values), value the number or the sweep as given.
+std::string edgeRuleText(const py::dict& given, const std::variant<double, std::string>& value) {
+    const std::string text =
+        std::holds_alternative<double>(value) ? shortestNumber(std::get<double>(value)) : std::get<std::string>(value);
+    return graphio::edgeRuleText(readSettings(given).settings.rule, text);
 }
 
 }  // namespace
 
 PYBIND11_MODULE(_smallworld, m) {
     m.doc() = "The smallworld engine: one network's small-world ratios.";
-    m.def("compute", &compute, py::arg("nodes"), py::arg("edges"), py::arg("weights"), py::arg("settings"),
-          py::arg("progress"));
+    m.def("compute", &compute, py::arg("nodes"), py::arg("matrix"), py::arg("edges"), py::arg("weights"),
+          py::arg("settings"), py::arg("keep_references"), py::arg("progress"));
+    m.def("graph_edges", &graphEdges, py::arg("nodes"), py::arg("matrix"), py::arg("edges"), py::arg("weights"),
+          py::arg("settings"));
+    m.def("check_settings", &checkSettings, py::arg("settings"));
     m.def("density_edges", &graphio::edgesForDensity, py::arg("nodes"), py::arg("density"), py::arg("directed") = false);
-    m.def("matrix_edges", &matrixEdges, py::arg("matrix"), py::arg("rule"), py::arg("value"), py::arg("absolute"),
-          py::arg("density_ties"), py::arg("weighted"), py::arg("spanning_tree"), py::arg("directed"),
-          py::arg("transpose"));
-    py::dict ranges;
-    const std::pair<const char*, engine::WholeRange> wholes[] = {
-        {"references", engine::kReferencesRange},          {"swaps", engine::kSwapsRange},
-        {"lattice_references", engine::kLatticeReferencesRange}, {"lattice_swaps", engine::kLatticeSwapsRange},
-        {"seed", engine::kSeedRange},                      {"jobs", engine::kJobsRange},
-    };
-    for (const auto& [name, range] : wholes) {
-        ranges[name] = py::make_tuple(range.low, range.high);
-    }
-    m.attr("RANGES") = ranges;
-    py::list ties;
-    for (const auto& entry : graphio::kDensityTiesNames) {
-        ties.append(entry.name);
-    }
-    m.attr("DENSITY_TIES") = ties;
+    m.attr("SETTINGS") = settingsTable();
     py::list columns;  // the study table's, in the program's order
     for (std::size_t c = 0; c < engine::kStudyColumnCount; ++c) {
         columns.append(engine::kStudyColumns[c].name);
@@ -398,6 +402,5 @@ PYBIND11_MODULE(_smallworld, m) {
     m.attr("COLUMNS") = columns;
     m.def("sweep_values", &sweepValues, py::arg("text"), py::arg("density"));
     m.def("area_under", &graphio::areaUnder, py::arg("values"), py::arg("measure"));
-    m.def("edge_rule_text", &edgeRuleText, py::arg("rule"), py::arg("value"), py::arg("absolute"),
-          py::arg("density_ties"), py::arg("spanning_tree"));
+    m.def("edge_rule_text", &edgeRuleText, py::arg("settings"), py::arg("value"));
 }

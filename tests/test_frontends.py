@@ -389,6 +389,97 @@ def test_every_front_end_agrees(setting):
                         f"{where}: {column} {row[column]} and {other[column]!r}"
 
 
+# A value other than the default for each kind of setting, and the graph
+# the settings table's cases run on: weights that differ, so that a
+# density or a threshold keeps some edges and not others.
+OTHER_WHOLES = {"references": 3, "swaps": 2, "lattice_references": 2, "lattice_swaps": 2, "seed": 12345, "jobs": 2}
+COMPANIONS = ({"weighted": True}, {"directed": True}, {"lattice_references": 2}, {"density": 0.2})
+
+
+def table_graph():
+    a = ring(14, 0.8, [(0, 7, 0.3), (2, 9, 0.6), (4, 11, 0.45), (5, 12, 0.7)])
+    for i in range(14):
+        a[i, (i + 1) % 14] = a[(i + 1) % 14, i] = 0.5 + i / 40
+    return a
+
+
+def other_value(row):
+    name, kind, default, choices = row[:4]
+    if kind == "whole":
+        return OTHER_WHOLES.get(name, row[4][0] + 1)
+    if kind == "flag":
+        return not default
+    if kind == "choice":
+        return next(c for c in choices if c != default)
+    return 0.2 if name == "density" else 0.52
+
+
+def with_companions(settings):
+    """settings with what they need to be heeded: the first companions with
+    which the engine's reader neither refuses nor warns."""
+    import itertools
+    import warnings
+    for count in range(len(COMPANIONS) + 1):
+        for chosen in itertools.combinations(COMPANIONS, count):
+            trial = dict(settings)
+            for companion in chosen:
+                trial.update({k: v for k, v in companion.items() if k not in settings})
+            if "density" in trial and "threshold" in trial:
+                continue
+            try:
+                with warnings.catch_warnings():
+                    warnings.simplefilter("error")
+                    if smallworld._smallworld.check_settings(trial):
+                        continue
+            except ValueError:
+                continue
+            return trial
+    raise AssertionError(f"no companions make {settings} heeded")
+
+
+@pytest.mark.parametrize("setting", [row[0] for row in smallworld.SETTINGS])
+def test_every_setting_of_the_table_agrees_everywhere(setting):
+    """Each setting of the engine's table, at its default and at another
+    value, gives the same numbers through the program, the module (a
+    matrix and a networkx graph) and, where built, R and Octave."""
+    import networkx as nx
+    row = next(r for r in smallworld.SETTINGS if r[0] == setting)
+    graph = table_graph()
+    for value in ([] if row[2] is None else [row[2]]) + [other_value(row)]:
+        settings = with_companions(dict(COMMON, **{setting: value}))
+        args = []
+        for key, given in settings.items():
+            option = "--" + key.replace("_", "-")
+            kind = next(r[1] for r in smallworld.SETTINGS if r[0] == key)
+            args += ([option] if given else []) if kind == "flag" else [option, str(given)]
+        with tempfile.TemporaryDirectory() as work:
+            np.save(os.path.join(work, "g_graph.npy"), graph)
+            table = os.path.join(work, "t.tsv")
+            run = subprocess.run([RATIOS, "--suffix", "_graph.npy", "--no-files", "--table", table, *args, work],
+                                 capture_output=True, text=True)
+            assert run.returncode == 0, run.stderr
+            with open(table) as f:
+                heads, cells = (line.split("\t") for line in f.read().splitlines())
+        program = dict(zip(heads, cells))
+        kind = nx.DiGraph if settings.get("directed") else nx.Graph
+        networkx = nx.from_numpy_array(graph, create_using=kind)
+        results = {"matrix": smallworld.ratios(graph, **settings).as_dict()}
+        if not settings.get("transpose"):  # a graph's arcs are read as given
+            results["networkx"] = smallworld.ratios(networkx, **settings).as_dict()
+        for front_end in FRONT_ENDS[1:]:
+            SETTINGS["table case"] = {k: v for k, v in settings.items() if k not in COMMON}
+            try:
+                results[front_end] = host_rows(front_end, "table case", None, [("g", graph)])["g"]
+            finally:
+                del SETTINGS["table case"]
+            if setting in COMMON:
+                results.pop(front_end)  # host_rows gives COMMON's own value
+        for where, result in results.items():
+            assert result["status"] == program["status"] == "ok", (where, value, result["status"])
+            for column in NUMBERS:
+                assert float(program[column]) == float(result[column]), (where, setting, value, column)
+
+
 def test_the_table_names_each_fault_once():
     """The table's refusals are the faults its cases were made to show."""
     binary = program_rows("threshold", [(n, m) for n, m, s in CASES if "threshold" in s])
@@ -439,11 +530,14 @@ def test_repeated_edges_and_self_loops_of_an_edge_list():
         assert (module.edges, module.sigma) == (int(program["edges"]), float(program["sigma"]))
 
 
-@pytest.mark.parametrize("keyword", sorted(smallworld._smallworld.RANGES))
+WHOLES = {row[0]: row[4] for row in smallworld.SETTINGS if row[1] == "whole"}
+
+
+@pytest.mark.parametrize("keyword", sorted(WHOLES))
 def test_one_range_for_each_setting(keyword):
     """The module's keyword and the program's option refuse the values just
     outside the engine's one range, and say that range."""
-    low, high = smallworld._smallworld.RANGES[keyword]
+    low, high = WHOLES[keyword]
     option = "-j" if keyword == "jobs" else "--" + keyword.replace("_", "-")
     says = f"a whole number from {low} to {high}"
     ring10 = ring(10)

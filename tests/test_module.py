@@ -586,15 +586,12 @@ def test_the_module_is_the_program_keyword_by_keyword():
 def test_the_private_binding_checks_its_own_input():
     """A self-loop or a node beyond the count reaches the engine only
     through the binding, which refuses it whatever the caller checked."""
-    settings = dict(length="inverse", references=2, swaps=2, seed=1, clustering="local", lattice_references=0,
-                    lattice_swaps=1, lattice_order="random", lattice_rule="bct", largest_component=False, swp=False,
-                    efficiency=False, jobs=1,
-                    edge_rule="nonzero", density_reached=True)
+    settings = dict(references=2, swaps=2, jobs=1)
     ring = np.array([(i, (i + 1) % 8) for i in range(8)], dtype=np.uint32)
     for edges, message in ((np.vstack([ring, [[3, 3]]]), r"edge \(3, 3\) is a self-loop"),
                            (np.vstack([ring, [[2, 9]]]), r"edge \(2, 9\) names a node beyond the 8 nodes \(0 to 7\)")):
         with pytest.raises(ValueError, match=message):
-            smallworld._smallworld.compute(8, edges, None, settings, lambda done, total: None)
+            smallworld._smallworld.compute(8, None, edges, None, settings, False, lambda done, total: None)
 
 
 def test_stack_names_and_a_list_sweeps_order_and_repeats_are_the_programs():

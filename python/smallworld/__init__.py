@@ -32,61 +32,54 @@ from . import _smallworld
 __all__ = ["Ratios", "ratios", "References", "references", "sigma", "omega", "study", "auc", "long_form", "plot_sweep", "graph_edges"]
 
 
-def _check_whole(name, value):
-    """A whole-number setting within the engine's range for it, the range
-    the program's option takes too."""
-    low, high = _smallworld.RANGES[name]
-    if isinstance(value, bool) or not isinstance(value, (int, _np.integer)):
-        raise TypeError(f"{name} must be a whole number, not {type(value).__name__}")
-    if not low <= value <= high:
-        raise ValueError(f"{name} must be a whole number from {low} to {high}, not {value}")
-
-
 def _check_flag(name, value):
     if not isinstance(value, (bool, _np.bool_)):
         raise TypeError(f"{name} must be True or False, not {type(value).__name__}")
 
 
-def _check_word(name, value):
-    if not isinstance(value, str):
-        raise TypeError(f"{name} must be a string, not {type(value).__name__}")
+# The engine's settings table: (name, kind, default or None, choices,
+# (low, high), column, help, papers) for each keyword of ratios().
+SETTINGS = tuple(_smallworld.SETTINGS)
+_SETTING_NAMES = tuple(row[0] for row in SETTINGS)
+_DEFAULTS = {row[0]: row[2] for row in SETTINGS}
+
+
+def _signature(*front, extra=()):
+    """ratios()'s keywords from the settings table, after the positional
+    parameters front and before the front end's own extra (name, default)."""
+    import inspect
+    parameters = [inspect.Parameter(name, inspect.Parameter.POSITIONAL_OR_KEYWORD) for name in front]
+    parameters += [inspect.Parameter(row[0], inspect.Parameter.KEYWORD_ONLY, default=row[2]) for row in SETTINGS]
+    parameters += [inspect.Parameter(name, inspect.Parameter.KEYWORD_ONLY, default=value) for name, value in extra]
+    return inspect.Signature(parameters)
+
+
+def _given(function, settings):
+    """The settings a caller gave, as the engine reads them: an unknown
+    keyword is a TypeError, as Python has it; None (density, threshold,
+    jobs) is the table's default; seed=None draws a fresh seed."""
+    for name in settings:
+        if name not in _SETTING_NAMES:
+            raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
+    given = {k: v for k, v in settings.items() if v is not None or _DEFAULTS[k] is not None}
+    if "seed" in settings and settings["seed"] is None:
+        given["seed"] = _fresh_seed()
+    return given
 
 
 def _check_rule_value(name, value):
     """density= or threshold= of one network: one number. A sweep is
     study()'s."""
-    if value is None:
-        return
     if isinstance(value, str) and any(c in value for c in ",:"):
         raise ValueError(f"{name}={value!r} is a sweep: ratios() takes one value; "
                          f"smallworld.study(graphs, {name}={value!r}) sweeps")
     if isinstance(value, (list, tuple, _np.ndarray)):
         raise TypeError(f"{name} takes one number in ratios(); smallworld.study(graphs, {name}=[...]) sweeps")
-    if isinstance(value, (bool, _np.bool_)) or not isinstance(value, (int, float, _np.integer, _np.floating)):
-        raise TypeError(f"{name} must be a number, not {type(value).__name__}")
-
-
-def _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree=False):
-    """The keywords that say how a graph's weights become edges."""
-    _check_rule_value("density", density)
-    _check_rule_value("threshold", threshold)
-    if density is not None and threshold is not None:
-        raise ValueError("density and threshold both say which weights are edges: give one")
-    _check_flag("absolute", absolute)
-    _check_flag("weighted", weighted)
-    _check_flag("spanning_tree", spanning_tree)
-    if spanning_tree and density is None:
-        import warnings
-        warnings.warn("spanning_tree=True does nothing without density=, as --spanning-tree without --density",
-                      stacklevel=3)
-    _check_word("density_ties", density_ties)
-    if density_ties not in _smallworld.DENSITY_TIES:
-        raise ValueError(f"density_ties is one of {', '.join(map(repr, _smallworld.DENSITY_TIES))}, "
-                         f"not {density_ties!r}")
 
 
 def _fresh_seed():
-    return int.from_bytes(_os.urandom(8), "little") >> 1
+    # Below 2^53, so that every front end's table holds it exactly.
+    return int.from_bytes(_os.urandom(8), "little") >> 11
 
 
 def _sweep_values(given, density):
@@ -101,31 +94,54 @@ def _sweep_values(given, density):
     return [float(text)]
 
 
-def _edge_list(nodes, listed, kind, value, absolute, density_ties, weighted, spanning_tree, directed=False):
-    """A graph given by its edges (u, v, weight), read as the program reads
-    an edge list: a self-loop left out, a repeated edge (a multigraph's)
-    counted once with its first weight; as a matrix of those weights where
-    a density or threshold decides the edges. directed: arcs u -> v."""
-    listed = [(u, v, w) for u, v, w in listed if u != v]
-    if kind != "nonzero":
-        matrix = _np.zeros((nodes, nodes))
-        seen = set()
-        for u, v, w in listed:
-            pair = (u, v) if directed else (min(u, v), max(u, v))
-            if pair not in seen:
-                seen.add(pair)
-                matrix[u, v] = w
-                if not directed:
-                    matrix[v, u] = w
-        return _smallworld.matrix_edges(matrix, kind, value, absolute, density_ties, weighted, spanning_tree,
-                                        directed, False)
-    edges = _np.array([(u, v) for u, v, _ in listed], dtype=_np.uint32).reshape(-1, 2)
-    weights = _np.array([w for _, _, w in listed], dtype=float)
-    return nodes, edges, _np.abs(weights) if absolute else weights, 0
+def _graph_input(graph, given):
+    """(nodes, matrix, edges, weights) of a graph as users hold it: a weight
+    matrix, or edges with their weights (a self-loop left out)."""
+    directed = bool(given.get("directed", False))
+    module = type(graph).__module__.split(".")[0]
+    if module in ("networkx", "igraph") and graph.is_directed() != directed:
+        raise ValueError("a directed graph: directed=True analyses its arcs" if graph.is_directed() else
+                         "directed=True needs a directed graph (G.to_directed() makes each edge two arcs)")
+    if given.get("transpose") and (module in ("networkx", "igraph") or _is_edge_array(graph)):
+        raise ValueError("transpose=True is for matrices: a graph's or an edge list's arcs are read as given, source to target")
+    if module == "networkx":
+        index = {node: k for k, node in enumerate(graph.nodes)}
+        listed = [(index[u], index[v], w) for u, v, w in graph.edges(data="weight", default=1.0) if u != v]
+        return len(index), None, _edge_array(listed), _np.array([w for _, _, w in listed], dtype=float)
+    if module == "igraph":
+        weights = graph.es["weight"] if "weight" in graph.es.attributes() else [1.0] * graph.ecount()
+        listed = [(u, v, w) for (u, v), w in zip(graph.get_edgelist(), weights) if u != v]
+        return graph.vcount(), None, _edge_array(listed), _np.array([w for _, _, w in listed], dtype=float)
+    if module == "scipy":
+        graph = graph.toarray()
+    array = _np.asarray(graph)
+    if _is_edge_array(array):
+        if "density" in given or "threshold" in given:
+            raise ValueError("an edge array has no weights for density or threshold")
+        if (array < 0).any():
+            raise ValueError("an edge array's nodes are numbered from 0")
+        nodes = int(array.max()) + 1 if len(array) else 0
+        kept = array[array[:, 0] != array[:, 1]]
+        return nodes, None, kept.astype(_np.uint32), None
+    if array.ndim == 2 and array.shape[1] == 2 and array.shape[0] != 2:
+        raise ValueError(f"an m x 2 array of {array.dtype} is no edge list: an edge list's nodes are whole numbers "
+                         f"(edges.astype(int)), and a weight matrix is square")
+    if array.ndim != 2 or array.shape[0] != array.shape[1]:
+        raise ValueError(f"not a square matrix: {array.shape}")
+    return array.shape[0], array.astype(float), None, None
 
 
-def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_ties="column", weighted=False,
-                spanning_tree=False, directed=False, transpose=False):
+def _is_edge_array(graph):
+    array = _np.asarray(graph) if type(graph).__module__.split(".")[0] == "numpy" else None
+    return (array is not None and array.ndim == 2 and array.shape[1] == 2 and array.shape[0] != 2
+            and _np.issubdtype(array.dtype, _np.integer))
+
+
+def _edge_array(listed):
+    return _np.array([(u, v) for u, v, _ in listed], dtype=_np.uint32).reshape(-1, 2)
+
+
+def graph_edges(graph, **settings):
     """(nodes, m x 2 edge array, the edges' weights, density ties) of a graph
     as users hold it.
 
@@ -136,62 +152,27 @@ def graph_edges(graph, *, density=None, threshold=None, absolute=False, density_
     weights above threshold, or the strongest density * n(n-1)/2 (ties in the
     Brain Connectivity Toolbox's column order, or "row"; with
     spanning_tree=True, the maximum spanning tree's n - 1 edges first, then
-    the strongest others up to the density). A networkx or
-    igraph graph's weights are its "weight" attribute (1 where it has none),
-    an edge array's all 1. Wherever weights decide the edges (density,
-    threshold) or are measured (weighted=True), a matrix's two triangles must
-    weigh each edge alike, within a few units in the last place (the upper
-    triangle's weight is used), as the program asks.
+    the strongest others up to the density). A networkx or igraph graph's
+    edges are read as the program reads an edge list, their weights the
+    "weight" attribute (1 where it has none), an edge array's all 1: each
+    edge once with its first weight, the same rules deciding which are
+    edges. Wherever weights decide the edges (density, threshold) or are
+    measured (weighted=True), a matrix's two triangles must weigh each edge
+    alike, within a few units in the last place (the upper triangle's weight
+    is used), as the program asks.
 
     directed=True reads arcs: a networkx DiGraph's or a directed igraph
     Graph's, a matrix's cell (i, j) as the arc i -> j (j -> i with
     transpose=True), an edge array's rows as (source, target); each arc
-    once, a density counting the n(n - 1) ordered pairs.
+    once, a density counting the n(n - 1) ordered pairs. Takes ratios()'s
+    keywords.
     """
-    _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree)
-    _check_flag("directed", directed)
-    _check_flag("transpose", transpose)
-    if transpose and not directed:
-        raise ValueError("transpose=True is for directed matrices (directed=True)")
-    if spanning_tree and directed:
-        raise ValueError("spanning_tree=True is for undirected graphs; directed=True analyses have none yet")
-    kind = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
-    value = float(density if density is not None else threshold if threshold is not None else 0.0)
-    module = type(graph).__module__.split(".")[0]
-    if module in ("networkx", "igraph") and graph.is_directed() != directed:
-        raise ValueError("a directed graph: directed=True analyses its arcs" if graph.is_directed() else
-                         "directed=True needs a directed graph (G.to_directed() makes each edge two arcs)")
-    if transpose and module in ("networkx", "igraph"):
-        raise ValueError("transpose=True is for matrices: a graph's or an edge list's arcs are read as given, source to target")
-    if module == "networkx":
-        index = {node: k for k, node in enumerate(graph.nodes)}
-        listed = [(index[u], index[v], w) for u, v, w in graph.edges(data="weight", default=1.0)]
-        return _edge_list(len(index), listed, kind, value, absolute, density_ties, weighted, spanning_tree, directed)
-    if module == "igraph":
-        weights = graph.es["weight"] if "weight" in graph.es.attributes() else [1.0] * graph.ecount()
-        listed = [(u, v, w) for (u, v), w in zip(graph.get_edgelist(), weights)]
-        return _edge_list(graph.vcount(), listed, kind, value, absolute, density_ties, weighted, spanning_tree,
-                          directed)
-    if module == "scipy":
-        graph = graph.toarray()
-    array = _np.asarray(graph)
-    if array.ndim == 2 and array.shape[1] == 2 and array.shape[0] != 2 and _np.issubdtype(array.dtype, _np.integer):
-        if transpose:
-            raise ValueError("transpose=True is for matrices: a graph's or an edge list's arcs are read as given, source to target")
-        if kind != "nonzero":
-            raise ValueError("an edge array has no weights for density or threshold")
-        if (array < 0).any():
-            raise ValueError("an edge array's nodes are numbered from 0")
-        nodes = int(array.max()) + 1 if len(array) else 0
-        kept = array[array[:, 0] != array[:, 1]]
-        return nodes, kept.astype(_np.uint32), _np.ones(len(kept)), 0
-    if array.ndim == 2 and array.shape[1] == 2 and array.shape[0] != 2:
-        raise ValueError(f"an m x 2 array of {array.dtype} is no edge list: an edge list's nodes are whole numbers "
-                         f"(edges.astype(int)), and a weight matrix is square")
-    if array.ndim != 2 or array.shape[0] != array.shape[1]:
-        raise ValueError(f"not a square matrix: {array.shape}")
-    return _smallworld.matrix_edges(array.astype(float), kind, value, absolute, density_ties, weighted, spanning_tree,
-                                    directed, transpose)
+    given = _given("graph_edges", settings)
+    nodes, matrix, edges, weights = _graph_input(graph, given)
+    return _smallworld.graph_edges(nodes, matrix, edges, weights, given)
+
+
+graph_edges.__signature__ = _signature("graph")
 
 
 class Ratios:
@@ -232,11 +213,7 @@ def _progress_bar(total, enabled, unit="reference"):
     return bar, update
 
 
-def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", lattice_references=0,
-           lattice_swaps=5, lattice_order="random", largest_component=False, density=None, threshold=None,
-           absolute=False, density_ties="column", spanning_tree=False, weighted=False, length="inverse", swp=False,
-           jobs=None, progress=False, lattice_rule="bct", efficiency=False, directed=False, transpose=False,
-           keep_strengths=False):
+def ratios(graph, **settings):
     """One network's small-world ratios, as smallworld-ratios computes them.
 
     graph: a networkx or igraph Graph, a numpy or scipy matrix of weights, or
@@ -302,62 +279,36 @@ def ratios(graph, *, references=100, swaps=10, seed=1, clustering="local", latti
     it. Ctrl+C stops the call within about a second with KeyboardInterrupt.
     Definitions and papers in full: doc/measures.md.
     """
-    settings = dict(locals())
-    del settings["graph"]
-    return Ratios(_measure(graph, False, **settings))
+    progress = settings.pop("progress", False)
+    return Ratios(_measure("ratios", graph, settings, progress, False))
 
 
-def _measure(graph, keep_references, *, references, swaps, seed, clustering, lattice_references, lattice_swaps,
-             lattice_order, largest_component, density, threshold, absolute, density_ties, spanning_tree, weighted,
-             length, swp, jobs, progress, lattice_rule, efficiency, directed, transpose, keep_strengths):
+ratios.__signature__ = _signature("graph", extra=(("progress", False),))
+
+
+def _measure(function, graph, settings, progress, keep_references):
     """ratios() of graph, its references kept where asked."""
-    for name, value in (("references", references), ("swaps", swaps), ("lattice_references", lattice_references),
-                        ("lattice_swaps", lattice_swaps)):
-        _check_whole(name, value)
-    if seed is not None:
-        _check_whole("seed", seed)
-    if jobs is not None:
-        _check_whole("jobs", jobs)
-    for name, value in (("largest_component", largest_component), ("swp", swp), ("progress", progress),
-                        ("efficiency", efficiency), ("keep_strengths", keep_strengths)):
-        _check_flag(name, value)
-    for name, value in (("clustering", clustering), ("lattice_order", lattice_order), ("lattice_rule", lattice_rule),
-                        ("length", length)):
-        _check_word(name, value)
-    _check_reading(density, threshold, absolute, density_ties, weighted, spanning_tree)
-    if weighted and clustering == "transitivity":
-        raise ValueError("clustering='transitivity' is for binary graphs; weighted=True measures Onnela's clustering")
-    if keep_strengths and not weighted:
-        raise ValueError("keep_strengths=True is for weighted analyses (weighted=True)")
-    if weighted and efficiency:
-        raise ValueError("efficiency=True is for binary graphs; weighted=True measures have no efficiency here yet")
-    nodes, edges, weights, ties = graph_edges(graph, density=density, threshold=threshold, absolute=absolute,
-                                              density_ties=density_ties, weighted=weighted, spanning_tree=spanning_tree,
-                                              directed=directed, transpose=transpose)
-    if seed is None:
-        seed = _fresh_seed()
-    total = references + lattice_references
+    _check_flag("progress", progress)
+    for name in ("density", "threshold"):
+        _check_rule_value(name, settings.get(name))
+    given = _given(function, settings)
+    import warnings
+    for unheeded in _smallworld.check_settings(given):
+        warnings.warn(unheeded, stacklevel=3)
+    nodes, matrix, edges, weights = _graph_input(graph, given)
+    total = given.get("references", _DEFAULTS["references"]) + given.get("lattice_references",
+                                                                         _DEFAULTS["lattice_references"])
     bar, update = _progress_bar(total, progress)
     try:
-        rule = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
-        reached = rule != "density" or len(edges) >= _smallworld.density_edges(nodes, float(density), directed)
-        values = _smallworld.compute(nodes, edges, weights if weighted else None, dict(
-            length=length, references=references, swaps=swaps, seed=seed, clustering=clustering,
-            lattice_references=lattice_references, lattice_swaps=lattice_swaps, lattice_order=lattice_order,
-            lattice_rule=lattice_rule, largest_component=largest_component, swp=swp, efficiency=efficiency,
-            directed=directed, keep_strengths=keep_strengths,
-            jobs=jobs or 0, edge_rule=rule, density_reached=reached, keep_references=keep_references),
-            update)
+        values = _smallworld.compute(nodes, matrix, edges, weights, given, keep_references, update)
     finally:
         if bar is not None:
             bar.close()
-    values["density_ties"] = ties
     if keep_references:
         values["network_nodes"] = nodes
     if values["swp_disconnected"]:
-        import warnings
         warnings.warn("the propensity's random network or lattice is disconnected: delta_l is 1, as the paper takes "
-                      "an infinite path length", stacklevel=2)
+                      "an infinite path length", stacklevel=3)
     return values
 
 
@@ -394,20 +345,13 @@ def references(graph, *, as_graphs=False, **settings):
 
     Returns a References: .random, .lattice and .ratios (a Ratios).
     """
-    import inspect
     _check_flag("as_graphs", as_graphs)
-    try:
-        bound = inspect.signature(ratios).bind(graph, **settings)
-    except TypeError as error:
-        raise TypeError(f"references() {error}") from None
-    bound.apply_defaults()
-    given = dict(bound.arguments)
-    del given["graph"]
-    values = _measure(graph, True, **given)
+    progress = settings.pop("progress", False)
+    values = _measure("references", graph, dict(settings), progress, True)
     kept = values.pop("kept_references")
     n = values.pop("network_nodes")
-    weighted = given["weighted"]
-    directed = given["directed"]
+    weighted = bool(settings.get("weighted", False))
+    directed = bool(settings.get("directed", False))
     if as_graphs:
         import networkx as nx
         names = list(graph.nodes) if type(graph).__module__.split(".")[0] == "networkx" else list(range(n))
@@ -449,7 +393,8 @@ def sigma(G, niter=100, nrand=10, seed=None):
     networkx counts iterations that each retry until a swap succeeds (the
     same thing but for the retry limit); tests/test_module.py shows the two
     agree within their standard errors."""
-    return ratios(G, references=nrand, swaps=niter, seed=seed, clustering="transitivity").sigma
+    return _without_remedy(lambda: ratios(G, references=nrand, swaps=niter, seed=seed,
+                                          clustering="transitivity").sigma)
 
 
 def omega(G, niter=5, nrand=10, seed=None, *, lattice_rule="bct"):
@@ -468,8 +413,19 @@ def omega(G, niter=5, nrand=10, seed=None, *, lattice_rule="bct"):
     lattice_rule="networkx" makes them as networkx does, niter being its
     rounds: omega then agrees with networkx.omega's within sampling error,
     for reproducing published values (tests/test_module.py shows both)."""
-    return ratios(G, references=nrand, swaps=2 * niter, seed=seed, clustering="local", lattice_references=nrand,
-                  lattice_swaps=niter, lattice_order="file", lattice_rule=lattice_rule).omega
+    return _without_remedy(lambda: ratios(G, references=nrand, swaps=2 * niter, seed=seed, clustering="local",
+                                          lattice_references=nrand, lattice_swaps=niter, lattice_order="file",
+                                          lattice_rule=lattice_rule).omega)
+
+
+def _without_remedy(call):
+    """call(), a refusal's remedy left out: sigma() and omega() take none of
+    the keywords ratios() would suggest."""
+    import re
+    try:
+        return call()
+    except ValueError as refused:
+        raise ValueError(re.sub(r" \([^()]*(=|density|threshold)[^()]*\)$", "", str(refused))) from None
 
 
 def _networks(graphs):
@@ -519,21 +475,22 @@ def study(graphs, *, density=None, threshold=None, keep_going=True, progress=Fal
     as ratios()."""
     _check_flag("keep_going", keep_going)
     _check_flag("progress", progress)
-    if density is not None and threshold is not None:
-        raise ValueError("density and threshold both say which weights are edges: give one")
     rule = "density" if density is not None else "threshold" if threshold is not None else "nonzero"
     asked = density if density is not None else threshold
     sweep = asked is not None and _is_sweep(asked)
     if asked is not None and not sweep:
         _check_rule_value(rule, asked)
     values = _sweep_values(asked, rule == "density") if sweep else [asked]
+    # Every setting, and each value of a sweep, checked before any work: a
+    # bad one raises, as ratios() raises it.
+    given = _given("study", dict(settings, density=density, threshold=threshold))
+    for value in values:
+        _smallworld.check_settings(dict(given, **({rule: value} if rule != "nonzero" else {})))
     if sweep:
-        given = asked if isinstance(asked, str) else ",".join(repr(float(v)) for v in asked)
+        text = asked if isinstance(asked, str) else ",".join(repr(float(v)) for v in asked)
     else:
-        given = float(asked) if asked is not None else ""
-    edge_rule = _smallworld.edge_rule_text(rule, given, bool(settings.get("absolute", False)),
-                                           settings.get("density_ties", "column"),
-                                           bool(settings.get("spanning_tree", False)))
+        text = float(asked) if asked is not None else ""
+    edge_rule = _smallworld.edge_rule_text(dict(given, **({rule: values[0]} if rule != "nonzero" else {})), text)
     networks = _networks(graphs)
     bar, _ = _progress_bar(len(networks) * len(values), progress, "network")
     rows = []
@@ -544,7 +501,7 @@ def study(graphs, *, density=None, threshold=None, keep_going=True, progress=Fal
                 if sweep:
                     row["sweep_value"] = value
                 try:
-                    kwargs = dict(settings)
+                    kwargs = {k: v for k, v in given.items() if k not in ("density", "threshold")}
                     if rule != "nonzero":
                         kwargs[rule] = value
                     row.update(ratios(graph, **kwargs).as_dict())

@@ -60,18 +60,6 @@ KeptReference keptReference(const Graph& reference, bool lattice, bool weighted)
 
 }  // namespace
 
-const char* notForDirected(const ReferenceSettings& s) {
-    if (!s.directed) {
-        return nullptr;
-    }
-    return s.keepStrengths                            ? "keep_strengths"
-           : s.clustering == ClusteringKind::Transitivity ? "clustering"
-           : s.efficiency                              ? "efficiency"
-           : s.propensity                              ? "swp"
-           : s.latticeRule == LatticeRule::Networkx    ? "lattice_rule"
-                                                       : nullptr;
-}
-
 Prepared prepareNetwork(Graph network, const ReferenceSettings& settings) {
     Prepared prepared;
     const Components components = findComponents(network);

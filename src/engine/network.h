@@ -84,13 +84,6 @@ struct ReferenceSettings {
     const std::atomic<bool>* stop = nullptr;  // when set, computeRatios ends early and throws Stopped
 };
 
-// The setting a directed analysis does not offer, by the keyword that
-// names it in the module, R and Octave (the program's option is it with
-// "--" and '-' for '_'): "keep_strengths", "clustering" (transitivity),
-// "efficiency", "swp", "lattice_rule" (networkx's); nullptr when there is
-// none or the analysis is not directed.
-const char* notForDirected(const ReferenceSettings& settings);
-
 // Thrown by computeRatios when its settings' stop was set.
 struct Stopped : std::exception {
     const char* what() const noexcept override { return "stopped"; }

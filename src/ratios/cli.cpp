@@ -16,6 +16,8 @@
 #include "common/table_text.h"
 #include "engine/columns.h"
 #include "engine/rules.h"
+#include "engine/settings.h"
+#include "graphio/settings.h"
 #include "ratios/driver.h"
 #include "ratios/graphfiles.h"
 #include "ratios/options.h"
@@ -54,34 +56,25 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
     if (given.count("--labels") > 0 && command.study.read.format == graphio::GraphFormat::EdgeList) {
         return usageError(err, "option '--labels' is for matrices; an edge list's header is --header");
     }
-    if (const char* setting = engine::notForDirected(command.study.engine)) {
-        std::string option = setting;
-        std::replace(option.begin(), option.end(), '_', '-');
-        return usageError(err, "option '--" + option + "' is for undirected graphs; --directed analyses have none yet");
-    }
-    if (command.study.read.rule.directed && command.study.read.rule.spanningTree) {
-        return usageError(err, "option '--spanning-tree' is for undirected graphs; --directed analyses have none yet");
-    }
     if (given.count("--transpose") > 0 &&
         (!command.study.engine.directed || command.study.read.format != graphio::GraphFormat::Matrix)) {
         return usageError(err, "option '--transpose' is for directed matrices (--directed, --format matrix)");
     }
+    const graphio::AnalysisSettings settings{command.study.read.rule, command.study.engine};
+    const auto givenSetting = [&](const char* name) { return given.count(graphio::optionName(*graphio::findSetting(name))) > 0; };
+    // A setting as the program's messages name it: the option at fault with
+    // its value where the value is the fault, then the others' options.
+    const auto spelled = [&](const engine::SettingMention& mention, bool subject) {
+        const graphio::AnalysisSetting& row = *graphio::findSetting(mention.name);
+        const std::string option = graphio::optionName(row);
+        return subject ? "option '" + option + (mention.valueMatters ? " " + graphio::valueText(row, settings) : "") + "'"
+                       : option;
+    };
+    if (const engine::SettingConflict conflict = graphio::settingConflict(settings, givenSetting)) {
+        return usageError(err, engine::spellConflict(conflict, spelled));
+    }
     if (command.study.engine.weighted) {
-        if (command.study.engine.clustering == engine::ClusteringKind::Transitivity) {
-            return usageError(err, "option '--clustering transitivity' is for binary graphs; --weighted measures Onnela's "
-                              "clustering");
-        }
-        if (command.study.engine.efficiency) {
-            return usageError(err, "option '--efficiency' is for binary graphs; --weighted measures have no efficiency "
-                              "here yet");
-        }
         command.study.read.rule.candidatesOnly = true;  // the weights of the edges kept
-    } else {
-        for (const char* option : {"--length", "--keep-strengths"}) {
-            if (given.count(option) > 0) {
-                return usageError(err, std::string("option '") + option + "' is for weighted analyses (--weighted)");
-            }
-        }
     }
     if (command.study.referencesFile && command.study.noFiles) {
         return usageError(err, "options '--write-references' and '--no-files' contradict each other: give one");
@@ -102,21 +95,8 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
     }
     // Options this run would not heed: said, so that none is taken for
     // heeded; the run goes on.
-    const bool lattices = command.study.engine.latticeReferences > 0;
-    const bool density = command.study.read.rule.kind == graphio::EdgeRule::Kind::Density;
-    const bool weightsMatter = command.study.read.rule.kind != graphio::EdgeRule::Kind::NonZero ||
-                               command.study.engine.weighted;
-    for (const auto& [option, heeded, without] :
-         {std::tuple{"--lattice-order", lattices, "--lattice-references"},
-          std::tuple{"--lattice-swaps", lattices, "--lattice-references"},
-          std::tuple{"--lattice-rule", lattices, "--lattice-references"},
-          std::tuple{"--density-ties", density, "--density"},
-          std::tuple{"--spanning-tree", density, "--density"},
-          std::tuple{"--absolute", weightsMatter, "--density, --threshold or --weighted"}}) {
-        if (given.count(option) > 0 && !heeded) {
-            err << diagnostics::program() << ": option '" << option << "' does nothing without " << without
-                << std::endl;
-        }
+    for (const engine::SettingConflict& unheeded : graphio::unheededSettings(settings, givenSetting)) {
+        err << diagnostics::program() << ": " << engine::spellConflict(unheeded, spelled) << std::endl;
     }
     if (command.study.aucPath && command.study.sweep.values.empty()) {
         return usageError(err, "option '--auc' needs a sweep: --density or --threshold with a list or a range");

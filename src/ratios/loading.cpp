@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 #include "common/os.h"
 #include "engine/rules.h"
+#include "graphio/analysis.h"
 #include "graphio/matrixbuilder.h"
 #include "ratios/remedies.h"
 
@@ -104,30 +105,19 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
             }
             read.graph = graphio::graphAtValue(last.read, study.read.rule, value, read.densityTies);
         }
-        if (study.engine.weighted) {
-            // Onnela's clustering and lengths of 1/w or -log w need positive
-            // weights (and -log w weights of at most 1).
-            const engine::WeightFault fault = engine::firstBadWeight(read.graph.weights, study.engine.length);
-            if (fault.found()) {
-                prepared.reason = weightRefusal(fault);
-                diagnostics::report(err, "refused", path, prepared.reason);
-                loaded.graphRefused = true;
-                return loaded;
-            }
-        }
         const std::uint32_t nodes = read.graph.nodes;
         loaded.densityTies = read.densityTies;
-        if (study.read.rule.kind == graphio::EdgeRule::Kind::Density) {
-            const double asked = sweep ? job.value : study.read.rule.value;
-            loaded.densityReached = read.graph.edges.size() >= graphio::edgesForDensity(nodes, asked, study.read.rule.directed);
-            if (!loaded.densityReached && analysed) {
-                err << diagnostics::program() << ": " << diagnostics::shown(path) << ": its positive weights give "
-                    << read.graph.edges.size() << " of the " << graphio::edgesForDensity(nodes, asked, study.read.rule.directed)
-                    << " edges the density asks; analysed as it is, marked density not reached" << std::endl;
-            }
+        const double asked = sweep ? job.value : study.read.rule.value;
+        graphio::PreparedNetwork network =
+            graphio::prepareGraph(std::move(read.graph), {study.read.rule, study.engine}, asked, refusalWords());
+        loaded.densityReached = network.densityReached;
+        if (!network.densityReached && analysed) {
+            err << diagnostics::program() << ": " << diagnostics::shown(path) << ": its positive weights give "
+                << network.edges << " of the " << network.densityAsked
+                << " edges the density asks; analysed as it is, marked density not reached" << std::endl;
         }
-        prepared = engine::prepareNetwork(std::move(read.graph), study.engine);
-        prepared.reason = networkRefusal(prepared, study.read.rule);
+        prepared = std::move(network.prepared);
+        prepared.reason = network.ok ? prepared.reason : network.refusal;
         loaded.graphRefused = !prepared.ok;
         if (!prepared.ok) {
             diagnostics::report(err, "refused", path, prepared.reason);

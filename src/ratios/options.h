@@ -1,11 +1,13 @@
-// The options of smallworld-ratios as one table: each row an option's
-// names, the value it takes (its kind, and the range or choices of the
-// engine and the graph reader), and its help. The parser, --help and the
-// manual page's test read it; the rules between options stay in cli.cpp.
+// The options of smallworld-ratios as one table: the program's own (files,
+// shards, output) and one for each row of the settings table
+// (graphio/settings.h), whose name, value, range or choices and help they
+// take. The parser, --help and the manual page's test read it; the rules
+// between options stay in cli.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +44,9 @@ struct Option {
     const char* help;                  // --help's lines after the names, '\n' between them
     // Sets the value into the command; for a Parsed kind, checks it too and
     // returns what it needs ("" when the value is good).
-    std::string (*apply)(RatiosCommand& command, const OptionValue& value);
+    std::function<std::string(RatiosCommand& command, const OptionValue& value)> apply;
+    int place = 0;  // in --help
+    const char* setting = nullptr;  // the settings table's row it is made of, or null
 };
 
 const std::vector<Option>& ratiosOptions();

@@ -1,7 +1,6 @@
 #include "ratios/remedies.h"
 
 #include "common/numformat.h"
-#include "graphio/refusals.h"
 
 namespace smallworld::ratios {
 
@@ -22,20 +21,12 @@ std::string readRefusal(const graphio::GraphRead& read) {
     return read.reason;
 }
 
-namespace {
-
-const graphio::RemedyWords kOptions = {"--largest-component", "--density", "--threshold",
-                                       "a weighted matrix needs --density or --threshold", "--absolute",
-                                       "--length neglog"};
-
-}  // namespace
-
-std::string networkRefusal(const engine::Prepared& prepared, const graphio::EdgeRule& rule) {
-    return graphio::networkRefusal(prepared, rule.kind, kOptions);
-}
-
-std::string weightRefusal(const engine::WeightFault& fault) {
-    return graphio::weightRefusal(fault, shortestNumber(fault.weight), kOptions);
+const graphio::RefusalWords& refusalWords() {
+    static const graphio::RefusalWords words = {
+        {"--largest-component", "--density", "--threshold", "a weighted matrix needs --density or --threshold",
+         "--absolute", "--length neglog"},
+        [](double weight) { return shortestNumber(weight); }};
+    return words;
 }
 
 }  // namespace smallworld::ratios

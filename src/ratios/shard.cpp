@@ -8,7 +8,9 @@
 #include <tuple>
 
 #include "common/table_text.h"
+#include "engine/columns.h"
 #include "engine/random.h"
+#include "graphio/settings.h"
 
 namespace smallworld::ratios {
 namespace {
@@ -125,21 +127,25 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
     // The settings that decide the numbers: one run's shards share them.
     const std::vector<std::string> columns = fieldsOf(tables.empty() ? std::string() : tables[0]);
     std::vector<std::size_t> settings;
-    for (const char* name : {"references", "swaps_per_edge", "seed", "clustering_kind", "edge_rule", "format",
-                             "version", "lattice_references", "lattice_swaps_per_edge", "lattice_order", "measures"}) {
-        const auto at = std::find(columns.begin(), columns.end(), name);
-        if (at == columns.end()) {
-            reason = "table 1 is not a table of smallworld-ratios (it has no column " + std::string(name) + ")";
-            return false;
+    // Every column that records a setting of the settings table, and how
+    // the files were read; a table without the references' count is none
+    // of ours.
+    std::vector<std::string> compared;
+    for (const graphio::AnalysisSetting& row : graphio::analysisSettings()) {
+        if (*row.column != '\0' && std::find(compared.begin(), compared.end(), row.column) == compared.end()) {
+            compared.emplace_back(row.column);
         }
-        settings.push_back(static_cast<std::size_t>(at - columns.begin()));
     }
-    // Where the table has them (this version's do): the largest component
-    // and how the files were read.
-    for (const char* name : {"largest_component", "variable", "labels", "delimiter", "lattice_rule", "efficiency", "directed",
-                             "keep_strengths"}) {
-        if (const auto at = std::find(columns.begin(), columns.end(), name); at != columns.end()) {
+    for (const char* name : {"format", "version", "variable", "labels", "delimiter"}) {
+        compared.emplace_back(name);
+    }
+    for (const std::string& name : compared) {
+        const auto at = std::find(columns.begin(), columns.end(), name);
+        if (at != columns.end()) {
             settings.push_back(static_cast<std::size_t>(at - columns.begin()));
+        } else if (name == engine::column(engine::ColumnId::References).name) {
+            reason = "table 1 is not a table of smallworld-ratios (it has no column " + name + ")";
+            return false;
         }
     }
     // --swp leaves no settings column: it shows in an analysed row (its

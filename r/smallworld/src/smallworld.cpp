@@ -1,9 +1,9 @@
 // The engine for R: one network's ratios from a weight matrix or an edge
-// list (nodes from 1, as R counts). The references are made on a thread of
+// list (nodes from 1, as R counts), the settings a caller gave read by the
+// reader every interpreter shares. The references are made on a thread of
 // their own while R's thread listens for Ctrl-C and draws the progress bar.
 #include <Rcpp.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -12,13 +12,8 @@
 #include "common/numformat.h"
 #include "engine/columns.h"
 #include "engine/listening.h"
-#include "engine/network.h"
-#include "engine/rules.h"
-#include "graphio/arrays.h"
-#include "graphio/graphfile.h"
-#include "graphio/host_settings.h"
-#include "graphio/matrixbuilder.h"
-#include "graphio/refusals.h"
+#include "graphio/analysis.h"
+#include "graphio/named_settings.h"
 #include "graphio/sweep.h"
 
 using namespace smallworld;
@@ -26,9 +21,46 @@ using namespace smallworld;
 namespace {
 
 // The settings a refusal points to, in R's words.
-const graphio::RemedyWords kArguments = {"largest_component = TRUE", "density", "threshold",
-                                         "a weight matrix needs density or threshold", "absolute = TRUE",
-                                         "length = \"neglog\""};
+const graphio::RefusalWords kWords = {{"largest_component = TRUE", "density", "threshold",
+                                       "a weight matrix needs density or threshold", "absolute = TRUE",
+                                       "length = \"neglog\""},
+                                      [](double weight) { return shortestNumber(weight); }};
+
+// An argument's value as the reader of named settings takes it.
+graphio::HostValue hostValue(SEXP value) {
+    graphio::HostValue out;
+    out.typeName = Rf_length(value) == 1 ? Rf_type2char(TYPEOF(value))
+                                         : std::string(Rf_type2char(TYPEOF(value))) + " of length " +
+                                               std::to_string(Rf_length(value));
+    if (Rf_length(value) != 1) {
+        return out;
+    }
+    if (TYPEOF(value) == LGLSXP && LOGICAL(value)[0] != NA_LOGICAL) {
+        out.type = graphio::HostValue::Type::Flag;
+        out.flag = LOGICAL(value)[0] != 0;
+    } else if (TYPEOF(value) == LGLSXP) {
+        out.typeName = "NA";
+    } else if (TYPEOF(value) == REALSXP || TYPEOF(value) == INTSXP) {
+        out.type = graphio::HostValue::Type::Real;
+        out.real = Rf_asReal(value);
+    } else if (TYPEOF(value) == STRSXP && STRING_ELT(value, 0) != NA_STRING) {
+        out.type = graphio::HostValue::Type::Text;
+        out.text = CHAR(STRING_ELT(value, 0));
+    }
+    return out;
+}
+
+graphio::NamedSettings readSettings(const Rcpp::List& given) {
+    const std::vector<std::string> names =
+        given.size() == 0 ? std::vector<std::string>() : Rcpp::as<std::vector<std::string>>(given.names());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    graphio::NamedSettings read = graphio::readNamedSettings(
+        names, [&](const std::string& name) { return hostValue(given[name]); }, graphio::HostStyle::R, cores);
+    if (!read.problem.empty()) {
+        Rcpp::stop(read.problem);
+    }
+    return read;
+}
 
 void checkInterrupt(void*) {
     R_CheckUserInterrupt();
@@ -50,78 +82,74 @@ void drawBar(std::size_t done, std::size_t total, int& drawn) {
 
 }  // namespace
 
-// [[Rcpp::export(.sw_ratios)]]
-Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
-    graphio::HostLookup lookup;
-    lookup.number = [&](const char* name) { return Rcpp::as<double>(settings[name]); };
-    lookup.text = [&](const char* name) { return Rcpp::as<std::string>(settings[name]); };
-    lookup.quote = '"';
-    lookup.transitivityWithWeights =
-        "clustering = \"transitivity\" is for binary graphs; weighted = TRUE measures Onnela's clustering";
-    const graphio::HostSettings given = graphio::readHostSettings(lookup);
-    if (!given.problem.empty()) {
-        Rcpp::stop(given.problem);
-    }
-    const graphio::EdgeRule& rule = given.rule;
-    const bool weighted = given.weighted;
-    const engine::ReferenceSettings& reference = given.reference;
+// The settings' problem as an error, or the warnings of those that do
+// nothing here.
+// [[Rcpp::export(.sw_check_settings)]]
+std::vector<std::string> swCheckSettings(Rcpp::List settings) {
+    return readSettings(settings).unheeded;
+}
 
-    graphio::ArrayRead read;
-    std::uint32_t nodes = 0;
-    const auto rows = static_cast<std::size_t>(x.nrow());
-    if (edges && rule.columnsAsSources) {
+// The settings table: each setting's name, kind and default (NA where a
+// default is no value), in the table's order.
+// [[Rcpp::export(.sw_settings)]]
+Rcpp::DataFrame swSettings() {
+    std::vector<std::string> names;
+    std::vector<std::string> kinds;
+    std::vector<std::string> defaults;
+    const graphio::AnalysisSettings made;
+    for (const graphio::AnalysisSetting& row : graphio::analysisSettings()) {
+        names.emplace_back(row.name);
+        const char* kind = row.kind == engine::SettingKind::Whole  ? "whole"
+                           : row.kind == engine::SettingKind::Flag ? "flag"
+                           : row.kind == engine::SettingKind::Choice ? "choice"
+                                                                     : "number";
+        kinds.emplace_back(kind);
+        defaults.push_back(*row.defaultWords != '\0' ? "" : graphio::valueText(row, made));
+    }
+    return Rcpp::DataFrame::create(Rcpp::Named("name") = names, Rcpp::Named("kind") = kinds,
+                                   Rcpp::Named("default") = defaults, Rcpp::Named("stringsAsFactors") = false);
+}
+
+// [[Rcpp::export(.sw_ratios)]]
+Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, double nodes, Rcpp::List settings, bool progress) {
+    const graphio::NamedSettings read = readSettings(settings);
+    for (const std::string& unheeded : read.unheeded) {
+        Rcpp::warning(unheeded);
+    }
+    const graphio::AnalysisSettings& analysis = read.settings;
+    if (edges && analysis.rule.columnsAsSources) {
         Rcpp::stop("transpose = TRUE is for matrices: a graph's or an edge list's arcs are read as given, source to target");
     }
+    graphio::GraphInput input;
+    input.firstIndex = 1;
     if (edges) {
-        std::vector<engine::Edge> pairs(rows);
-        std::vector<double> weights;
-        double highest = 0;
-        for (std::size_t k = 0; k < rows; ++k) {
-            const double u = x(k, 0);
-            const double v = x(k, 1);
-            if (!(u >= 1 && v >= 1 && u == std::floor(u) && v == std::floor(v) && u <= 4294967295.0 &&
-                  v <= 4294967295.0)) {
-                Rcpp::stop("row " + std::to_string(k + 1) + " of the edge list: nodes are whole numbers from 1");
-            }
-            pairs[k] = engine::Edge{static_cast<std::uint32_t>(u - 1), static_cast<std::uint32_t>(v - 1)};
-            highest = std::max(highest, std::max(u, v));
-            if (x.ncol() == 3) {
-                weights.push_back(x(k, 2));
-            }
-        }
-        nodes = static_cast<std::uint32_t>(std::max(highest, Rcpp::as<double>(settings["nodes"])));
-        read = graphio::graphOfEdges(nodes, pairs, weights, 1, rule.directed);
-    } else {
-        nodes = static_cast<std::uint32_t>(rows);
-        read = graphio::graphOfMatrix(
-            nodes, [&](std::uint32_t i, std::uint32_t j) { return x(i, j); }, rule, weighted, 1);
-    }
-    if (!read.problem.empty()) {
-        Rcpp::stop(read.problem);
-    }
-
-    engine::Graph graph = std::move(read.graph);
-    if (weighted) {
-        const engine::WeightFault fault = engine::firstBadWeight(graph.weights, reference.length);
-        if (fault.found()) {
-            Rcpp::stop(graphio::weightRefusal(fault, shortestNumber(fault.weight), kArguments));
+        input.nodes = static_cast<std::uint32_t>(nodes);
+        const std::string problem = graphio::readCountedEdges(
+            static_cast<std::size_t>(x.nrow()), static_cast<std::size_t>(x.ncol()),
+            [&](std::size_t i, std::size_t j) { return x(static_cast<int>(i), static_cast<int>(j)); }, 1, input);
+        if (!problem.empty()) {
+            Rcpp::stop(problem);
         }
     } else {
-        graph.weights.clear();
+        input.nodes = static_cast<std::uint32_t>(x.nrow());
+        input.cell = [&](std::uint32_t i, std::uint32_t j) { return x(static_cast<int>(i), static_cast<int>(j)); };
     }
-    const bool reached =
-        rule.kind != graphio::EdgeRule::Kind::Density || graph.edges.size() >= graphio::edgesForDensity(nodes, rule.value, rule.directed);
-    engine::Prepared prepared = engine::prepareNetwork(std::move(graph), reference);
-    if (!prepared.ok) {
-        Rcpp::stop(graphio::networkRefusal(prepared, rule.kind, kArguments));
+    graphio::ArrayRead graph = graphio::graphOfInput(input, analysis);
+    if (!graph.problem.empty()) {
+        Rcpp::stop(graph.problem);
+    }
+    const std::size_t ties = graph.densityTies;
+    graphio::PreparedNetwork network =
+        graphio::prepareGraph(std::move(graph.graph), analysis, analysis.rule.value, kWords);
+    if (!network.ok) {
+        Rcpp::stop(network.refusal);
     }
 
     // Ctrl-C heard every 50 ms (R_CheckUserInterrupt through R_ToplevelExec,
     // which returns instead of jumping); the bar drawn as references end.
-    const bool progress = Rcpp::as<bool>(settings["progress"]);
     int drawn = -1;
     const engine::Listened listened = engine::computeRatiosListening(
-        prepared.graph, reference, [&](std::size_t done, std::size_t total) {
+        network.prepared.graph, analysis.engine, [&](std::size_t done, std::size_t total) {
             if (progress) {
                 drawBar(done, total, drawn);
             }
@@ -133,10 +161,10 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
     if (listened.stopped) {
         throw Rcpp::internal::InterruptedException();  // R hears the interrupt once the work has stopped
     }
-    const engine::Ratios& ratios = listened.ratios;
 
     Rcpp::List result;
-    for (const engine::ResultCell& cell : engine::resultRow(prepared.graph, nodes, ratios, reference, reached)) {
+    for (const engine::ResultCell& cell : engine::resultRow(network.prepared.graph, network.nodes, listened.ratios,
+                                                            analysis.engine, network.densityReached)) {
         if (cell.isText && cell.column->whole) {
             result.push_back(std::stod(cell.text), cell.column->name);  // R's numbers are doubles: a seed beyond 2^53 rounds
         } else if (cell.isText) {
@@ -145,7 +173,7 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, Rcpp::List settings) {
             result.push_back(cell.number, cell.column->name);
         }
     }
-    result.push_back(static_cast<double>(read.densityTies), "density_ties");
+    result.push_back(static_cast<double>(ties), "density_ties");
     return result;
 }
 
