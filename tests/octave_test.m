@@ -92,6 +92,11 @@ assert(strncmp(T(2).status, 'disconnected', 12) && isempty(T(2).sigma), T(2).sta
 E = smallworld_ratios([u v], 'edges', true, 'references', 5);
 M = smallworld_ratios(A, 'references', 5);
 assert(isequal(E.sigma, M.sigma));
+% The edge rule applies to an edge list's weights as to the matrix's.
+W = [u v A(sub2ind(size(A), u, v))];
+E = smallworld_ratios(W, 'edges', true, 'references', 5, 'density', 0.1, 'largest_component', true);
+M = smallworld_ratios(A, 'references', 5, 'density', 0.1, 'largest_component', true);
+assert(isequal([E.edges, E.sigma], [M.edges, M.sigma]), 'edges %d and %d', E.edges, M.edges);
 
 % Ctrl-C (SIGINT, as a terminal sends it) stops a long call in a second
 % Octave promptly, as it stops Octave's own functions: the script ends there.
@@ -110,5 +115,5 @@ took = toc(heard);
 assert(~isempty(strfind(out, 'computing')) && isempty(strfind(out, 'finished')), out);
 assert(status == 124 && took < 10, 'status %d after %.1f s: %s', status, took, out);
 rmdir(work, 's');
-% Counted with the other suites' tests: the seven checks above.
-printf('7 passed in %.1fs (octave: %d example networks, a sweep, refusals, a stack, an edge list, Ctrl-C)\n', toc(started), numel(rows));
+% Counted with the other suites' tests: the eight checks above.
+printf('8 passed in %.1fs (octave: %d example networks, a sweep, refusals, a stack, an edge list and its rule, Ctrl-C)\n', toc(started), numel(rows));

@@ -77,6 +77,34 @@ test_that("an edge list from 1, a sparse Matrix and an igraph graph are the matr
   g <- igraph::graph_from_adjacency_matrix(A, mode = "undirected", weighted = TRUE)
   expect_identical(ratios(g, references = 5)$sigma, ratios(A, references = 5)$sigma)
   expect_identical(ratios(g, references = 5, weighted = TRUE)$sigma, ratios(A, references = 5, weighted = TRUE)$sigma)
+  # Every edge rule applies to a graph's and an edge list's weights as to
+  # the matrix's.
+  listed <- cbind(pairs, A[pairs])
+  for (rule in list(list(density = 0.1), list(threshold = 0.5), list(density = 0.1, spanning_tree = TRUE),
+                    list(threshold = 0.3, absolute = TRUE))) {
+    settings <- c(list(references = 5, largest_component = TRUE), rule)
+    matrix <- do.call(ratios, c(list(A), settings))
+    for (given in list(g, listed)) {
+      other <- do.call(ratios, c(list(given), settings))
+      expect_identical(c(other$edges, other$sigma), c(matrix$edges, matrix$sigma))
+    }
+  }
+})
+
+test_that("a bad setting or argument is an error from study() as from ratios(), and the formals are the table's", {
+  A <- graph_of("sub-01")
+  expect_error(study(list(a = A), references = 0), "references must be a whole number from 1 to 1000000, not 0")
+  expect_error(study(list(a = A), clustering = "avg"), "clustering is one of")
+  expect_error(study(list(a = A), refrences = 10), "no setting named \"refrences\"")
+  expect_error(study(list(a = A), density = c(0.1, 2)), "density must be a number above 0 and at most 1, not 2")
+  table <- smallworld:::.sw_settings()
+  given <- formals(ratios)[table$name]
+  expect_identical(sort(setdiff(names(formals(ratios)), c("x", "progress"))), sort(table$name))
+  for (k in seq_len(nrow(table))) {
+    default <- given[[table$name[k]]]
+    shown <- if (is.null(default)) "" else if (is.logical(default)) tolower(default) else as.character(default)
+    expect_identical(shown, table$default[k], label = table$name[k])
+  }
 })
 
 test_that("an interrupt stops a long call promptly", {
