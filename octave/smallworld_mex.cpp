@@ -126,7 +126,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (!graphRead.problem.empty()) {
         fail("smallworld:refused", graphRead.problem);
     }
-    const std::size_t ties = graphRead.densityTies;
+    const std::size_t ties = graphRead.cutoffTies;
     graphio::PreparedNetwork network =
         graphio::prepareGraph(std::move(graphRead.graph), analysis, analysis.rule.value, kWords);
     if (!network.ok) {
@@ -149,7 +149,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     for (const engine::ResultCell& cell : row) {
         names.push_back(cell.column->name);
     }
-    names.push_back("density_ties");
+    const char* tiesColumn = engine::column(engine::ColumnId::DensityTies).name;
+    names.push_back(tiesColumn);
     mxArray* result = mxCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
     for (std::size_t k = 0; k < row.size(); ++k) {
         const engine::ResultCell& cell = row[k];
@@ -166,6 +167,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         }
         mxSetField(result, 0, names[k], value);
     }
-    mxSetField(result, 0, "density_ties", mxCreateDoubleScalar(static_cast<double>(ties)));
+    mxSetField(result, 0, tiesColumn, mxCreateDoubleScalar(static_cast<double>(ties)));
     plhs[0] = result;
 }

@@ -84,6 +84,10 @@ function T = smallworld_ratios(A, varargin)
         else
           values = value;  % the engine says what is wrong with it
         end
+      case 'jobs'
+        if ~(isnumeric(value) && isscalar(value) && value == 0)  % 0: every core, as this function has always taken it
+          settings.jobs = value;
+        end
       otherwise
         settings.(name) = value;
     end

@@ -216,7 +216,7 @@ py::dict compute(std::uint32_t nodes, const std::optional<Matrix>& matrix, const
     graphio::AnalysisSettings analysis = read.settings;
     analysis.engine.keepReferences = keepReferences;
     graphio::ArrayRead graph = graphOf(nodes, matrix, edges, weights, analysis);
-    const std::size_t ties = graph.densityTies;
+    const std::size_t ties = graph.cutoffTies;
     graphio::PreparedNetwork network = graphio::prepareGraph(std::move(graph.graph), analysis, analysis.rule.value, kWords);
     if (!network.ok) {
         throw py::value_error(network.refusal);
@@ -293,7 +293,7 @@ py::dict compute(std::uint32_t nodes, const std::optional<Matrix>& matrix, const
         progress(total, total);
     }
     py::dict d = asDict(prepared, ratios, settings, network.nodes, network.densityReached);
-    d["density_ties"] = ties;
+    d[engine::column(engine::ColumnId::DensityTies).name] = ties;
     if (settings.keepReferences) {
         d["kept_references"] = keptReferences(ratios.references, prepared.original);
     }
@@ -317,7 +317,7 @@ py::tuple graphEdges(std::uint32_t nodes, const std::optional<Matrix>& matrix, c
         e(static_cast<py::ssize_t>(k), 1) = graph.edges[k].second;
         w(static_cast<py::ssize_t>(k)) = graph.weights.empty() ? 1.0 : graph.weights[k];
     }
-    return py::make_tuple(graph.nodes, out, outWeights, read.densityTies);
+    return py::make_tuple(graph.nodes, out, outWeights, read.cutoffTies);
 }
 
 // The settings table as the module's keywords: (name, kind, default or

@@ -336,7 +336,7 @@ TEST(GraphFile, ManyTiesAtTheDensityCutoffFollowTheStatedOrder) {
     const GraphRead row = parseGraph(matrix, GraphFormat::Matrix, {Kind::Density, 0.3, false, true});
     EXPECT_EQ(sorted(column.graph.edges), sorted(columnOrder));
     EXPECT_EQ(sorted(row.graph.edges), sorted(rowOrder));
-    EXPECT_EQ(column.densityTies, 66u);
+    EXPECT_EQ(column.cutoffTies, 66u);
 }
 
 // An edge list's weights: a pair listed twice keeps its first weight (here

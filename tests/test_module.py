@@ -838,3 +838,35 @@ def test_strength_keeping_references():
     assert math.isnan(carried.ratios.strength_deviation) and carried.ratios.keep_strengths == "no"
     with pytest.raises(ValueError, match=r"keep_strengths=True is for weighted analyses \(weighted=True\)"):
         smallworld.ratios(W, density=0.1, keep_strengths=True)
+
+
+def test_the_keywords_are_the_settings_tables():
+    """ratios()'s keywords and their defaults are the engine's settings
+    table, every one of them explained in its docstring."""
+    import inspect
+    parameters = inspect.signature(smallworld.ratios).parameters
+    table = {row[0]: row[2] for row in smallworld.SETTINGS}
+    assert [name for name in parameters if name not in ("graph", "progress")] == list(table)
+    assert {name: p.default for name, p in parameters.items() if name in table} == table
+    for name in table:
+        assert name in smallworld.ratios.__doc__, name
+
+
+@pytest.mark.parametrize("settings, error, message", [
+    ({"references": 0}, ValueError, "references must be a whole number from 1 to 1000000, not 0"),
+    ({"clustering": "avg"}, ValueError, "clustering is one of 'local', 'transitivity', not 'avg'"),
+    ({"lattice_rule": "nx"}, ValueError, "lattice_rule is one of 'bct', 'networkx', not 'nx'"),
+    ({"density": [0.1, 1.5]}, ValueError, "density must be a number above 0 and at most 1, not 1.5"),
+    ({"refrences": 10}, TypeError, r"study\(\) got an unexpected keyword argument 'refrences'"),
+])
+def test_study_raises_for_a_bad_setting_before_any_work(settings, error, message):
+    with pytest.raises(error, match=message):
+        smallworld.study({"a": nx.cycle_graph(8), "b": nx.cycle_graph(9)}, **settings)
+
+
+def test_sigma_and_omega_suggest_no_keyword_they_do_not_take():
+    two = nx.disjoint_union(nx.cycle_graph(8), nx.cycle_graph(8))
+    for measure in (smallworld.sigma, smallworld.omega):
+        with pytest.raises(ValueError) as refused:
+            measure(two, seed=1)
+        assert str(refused.value) == "disconnected: 2 components", measure.__name__

@@ -25,7 +25,7 @@ ArrayRead graphOfListedEdges(std::uint32_t nodes, const std::vector<std::pair<en
             return out;
         }
     }
-    out.graph = graphAtValue(read, rule, rule.value, out.densityTies);
+    out.graph = graphAtValue(read, rule, rule.value, out.cutoffTies);
     return out;
 }
 

@@ -36,8 +36,8 @@ ArrayRead graphOfMatrix(std::uint32_t n, const std::function<double(std::uint32_
         out.problem = read.ok ? problem : read.reason;
         return out;
     }
-    out.densityTies = read.densityTies;
-    out.graph = weighted ? graphAtValue(read, reading, rule.value, out.densityTies) : std::move(read.graph);
+    out.cutoffTies = read.cutoffTies;
+    out.graph = weighted ? graphAtValue(read, reading, rule.value, out.cutoffTies) : std::move(read.graph);
     if (out.graph.weights.empty()) {
         out.graph.weights.assign(out.graph.edges.size(), 1.0);
     }

@@ -18,7 +18,7 @@ namespace smallworld::graphio {
 struct ArrayRead {
     std::string problem;  // why the array is refused; "" when read
     engine::Graph graph;  // with a weight for each edge (1 where none is given)
-    std::size_t densityTies = 0;
+    std::size_t cutoffTies = 0;
 };
 
 // The graph of an n x n matrix whose cell (i, j) is cell(i, j), by rule;

@@ -381,7 +381,7 @@ GraphRead readEdgeList(const ReadPieces& pieces, const ReadSettings& settings) {
             read.reason = std::move(tooFew);
             return read;
         }
-        edges = strongestEdges(edges, weights, nodes, settings.rule, read.densityTies);
+        edges = strongestEdges(edges, weights, nodes, settings.rule, read.cutoffTies);
     }
     read.ok = true;
     read.graph = graphOfRule(nodes, edges, settings.rule);

@@ -107,7 +107,7 @@ struct GraphRead {
     bool matFile = false;  // read as a .mat file (where a variable's name counts)
     std::string note;      // what a reader of the file should know of a graph read (a front end says it)
     bool cantRead = false;  // the reason is the system's: the file could not be read
-    std::size_t densityTies = 0;  // pairs that tied at a density's cutoff, some kept and some not
+    std::size_t cutoffTies = 0;  // pairs that tied at a density's cutoff, some kept and some not
     // The nodes' names where the file gives them (an edge list's, a text
     // matrix's header of labels), else none.
     std::vector<std::string> labels;

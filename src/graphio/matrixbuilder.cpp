@@ -260,7 +260,7 @@ std::vector<std::uint32_t> strongest(const std::vector<engine::Edge>& candidates
 }
 
 void finishMatrix(MatrixBuilder& builder, GraphRead& read) {
-    read.densityTies = 0;
+    read.cutoffTies = 0;
     builder.rowStart = {};
     builder.cursor = {};
     if (builder.rule.candidatesOnly) {
@@ -276,7 +276,7 @@ void finishMatrix(MatrixBuilder& builder, GraphRead& read) {
             read.reason = problem;
             return;
         }
-        builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule, read.densityTies);
+        builder.upper = strongestEdges(builder.upper, builder.upperWeight, builder.nodes, builder.rule, read.cutoffTies);
         builder.upperWeight = {};
     }
     read.graph = graphOfRule(builder.nodes, builder.upper, builder.rule);

@@ -50,7 +50,7 @@ MatrixBuilder startMatrix(std::uint32_t nodes, const EdgeRule& rule);
 std::string addCell(MatrixBuilder& builder, std::uint32_t i, std::uint32_t j, double weight);
 
 // The graph, after the last cell, into read (or, with candidatesOnly, the
-// candidates and their weights); its densityTies, for a density, the pairs
+// candidates and their weights); its cutoffTies, for a density, the pairs
 // that tied at its cutoff when some of them were kept and some not (else 0).
 void finishMatrix(MatrixBuilder& builder, GraphRead& read);
 

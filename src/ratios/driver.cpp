@@ -122,7 +122,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         const Loaded loaded = loadNetwork(jobs[k], study, true, err, computed);
         anyMatFile = anyMatFile || loaded.matFile;
         const engine::Prepared& prepared = loaded.prepared;
-        outcome.densityTies = loaded.densityTies;
+        outcome.cutoffTies = loaded.cutoffTies;
         if (!prepared.ok) {
             outcome.status = prepared.reason + setAsideIfRefused(jobs[k], loaded);
             status = std::max<int>(status, kRatiosRefused);

@@ -103,10 +103,10 @@ Loaded loadNetwork(const GraphJob& job, const StudySettings& study, bool analyse
                     return loaded;
                 }
             }
-            read.graph = graphio::graphAtValue(last.read, study.read.rule, value, read.densityTies);
+            read.graph = graphio::graphAtValue(last.read, study.read.rule, value, read.cutoffTies);
         }
         const std::uint32_t nodes = read.graph.nodes;
-        loaded.densityTies = read.densityTies;
+        loaded.cutoffTies = read.cutoffTies;
         const double asked = sweep ? job.value : study.read.rule.value;
         graphio::PreparedNetwork network =
             graphio::prepareGraph(std::move(read.graph), {study.read.rule, study.engine}, asked, refusalWords());

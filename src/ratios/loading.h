@@ -36,7 +36,7 @@ std::string jobName(const GraphJob& job, const StudySettings& study);
 
 struct Loaded {
     engine::Prepared prepared;
-    std::size_t densityTies = 0;  // pairs tied at a density's cutoff, some kept and some not
+    std::size_t cutoffTies = 0;  // pairs tied at a density's cutoff, some kept and some not
     bool graphRefused = false;    // refused for what its graph is: not for a file unread, a name or memory
     bool matFile = false;         // its file a .mat file
     bool densityReached = true;   // false where the graph's positive weights are fewer than its density asks

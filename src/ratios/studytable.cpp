@@ -77,7 +77,7 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
                 } else if (column.id == engine::ColumnId::Delimiter) {
                     table += engine::nameOf(graphio::kDelimiterNames, study.read.delimiter);
                 } else if (known && rule.kind == graphio::EdgeRule::Kind::Density) {
-                    table += std::to_string(o.densityTies);
+                    table += std::to_string(o.cutoffTies);
                 }
                 break;
             case engine::ColumnKind::Verdict:

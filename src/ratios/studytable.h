@@ -20,7 +20,7 @@ struct Outcome {
     bool analysed = false;  // ratios computed
     std::uint32_t nodes = 0;
     std::size_t edges = 0;
-    std::size_t densityTies = 0;
+    std::size_t cutoffTies = 0;
     std::uint32_t droppedNodes = 0;  // outside the largest component, when it is analysed
     engine::Ratios ratios;
     engine::Verdicts verdicts;       // of the ratios, each family's (empty until computed)

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (alone.ok) {
         std::size_t ties = 0;
         const Graph atValue = graphAtValue(candidates, rule, rule.value, ties);
-        if (atValue.edges != alone.graph.edges || ties != alone.densityTies) {
+        if (atValue.edges != alone.graph.edges || ties != alone.cutoffTies) {
             std::abort();
         }
     }

@@ -138,7 +138,7 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, double nodes, Rcpp::List 
     if (!graph.problem.empty()) {
         Rcpp::stop(graph.problem);
     }
-    const std::size_t ties = graph.densityTies;
+    const std::size_t ties = graph.cutoffTies;
     graphio::PreparedNetwork network =
         graphio::prepareGraph(std::move(graph.graph), analysis, analysis.rule.value, kWords);
     if (!network.ok) {
@@ -173,7 +173,7 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, double nodes, Rcpp::List 
             result.push_back(cell.number, cell.column->name);
         }
     }
-    result.push_back(static_cast<double>(ties), "density_ties");
+    result.push_back(static_cast<double>(ties), engine::column(engine::ColumnId::DensityTies).name);
     return result;
 }
 
