@@ -1395,6 +1395,6 @@ TEST(Ratios, WeightedDirectedNumbersAreTheSameBytesEverywhere) {
         const std::string row = tableRows(run.out).at(0);
         EXPECT_EQ(field(row, 5), "0.027662173495375798") << length;
         EXPECT_EQ(field(row, 6), pathLength) << length;
-        EXPECT_EQ(field(row, kGamma), "0.367822540959359") << length;
+        EXPECT_EQ(field(row, kGamma), "0.2953460291489318") << length;
     }
 }

@@ -178,12 +178,30 @@ WeightedLists weightedLists(const Graph& g, bool predecessors) {
         lists.offsets[u + 1] += lists.offsets[u];
     }
     std::vector<std::size_t> next(lists.offsets.begin(), lists.offsets.end() - 1);
-    // The arcs are in (source, target) order: each node's list comes out sorted.
     for (std::size_t k = 0; k < g.edges.size(); ++k) {
         const auto [u, v] = g.edges[k];
         const std::size_t at = next[predecessors ? v : u]++;
         lists.nodes[at] = predecessors ? u : v;
         lists.weights[at] = g.weights[k];
+    }
+    // A network's arcs come in (source, target) order, a reference's in the
+    // order its swaps left them: each list sorted by node, its weights with it.
+    std::vector<std::pair<std::uint32_t, double>> list;
+    for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        const auto begin = lists.nodes.begin() + static_cast<std::ptrdiff_t>(lists.offsets[u]);
+        const auto end = lists.nodes.begin() + static_cast<std::ptrdiff_t>(lists.offsets[u + 1]);
+        if (std::is_sorted(begin, end)) {
+            continue;
+        }
+        list.clear();
+        for (std::size_t at = lists.offsets[u]; at < lists.offsets[u + 1]; ++at) {
+            list.emplace_back(lists.nodes[at], lists.weights[at]);
+        }
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            lists.nodes[lists.offsets[u] + k] = list[k].first;
+            lists.weights[lists.offsets[u] + k] = list[k].second;
+        }
     }
     return lists;
 }
