@@ -56,7 +56,7 @@ const std::string kHeader =
     "dropped_nodes\tsigma_status\tomega_status\tswi_status\tswp_status\tshard\tshard_rows\tlargest_component\tvariable\tlabels\tdelimiter\t"
     "lattice_rule\tefficiency\tcomponents\tefficiency_global\tefficiency_global_rand_mean\tefficiency_global_rand_sd\t"
     "efficiency_global_ratio\tefficiency_local\tefficiency_local_rand_mean\tefficiency_local_rand_sd\t"
-    "efficiency_local_ratio\tefficiency_status\tdirected\tkeep_strengths\tstrength_deviation\n";
+    "efficiency_local_ratio\tefficiency_status\tdirected\tkeep_strengths\tstrength_deviation\ttranspose\n";
 
 // The table's columns by name.
 enum Column { kGamma = 11, kLambda = 12, kReferences = 17, kSwaps = 18, kSwapsMade = 19, kSeed = 21, kRule = 23,
@@ -950,7 +950,7 @@ TEST(Ratios, ShardsMergeIntoTheTableOfOneRun) {
         {{"s1.tsv", "s2cut.tsv", "s3.tsv", "s4.tsv"}, "table 2 (shard 2/4) holds "},
         {{"s1.tsv", "s2crlf.tsv", "s3.tsv", "s4.tsv"}, "table 2 has CR LF line ends"},
         {{"s1.tsv", "s2blank.tsv", "s3.tsv", "s4.tsv"}, "table 2 ends with an empty line"},
-        {{"s1.tsv", "cut.tsv"}, "fields, not 70"},
+        {{"s1.tsv", "cut.tsv"}, "fields, not 71"},
         {{"s1.tsv", "seed7.tsv"}, "seed 7 where the first row has 1: not shards of one run"},
         {{"sigma.tsv"}, "is not a table of smallworld-ratios"},
     };
@@ -1164,7 +1164,7 @@ TEST(Ratios, WhatARunWouldNotHeedIsSaid) {
     EXPECT_EQ(variable.err, "smallworld-ratios: option '--variable' did nothing: no graph file read was a .mat file\n");
     // How the files were read is in the table, for a merge to compare.
     const std::string row = tableRows(variable.out).at(0);
-    const std::string readAndAfter = "\tCIJ\tnone\tspace\tbct\tno\t1\t\t\t\t\t\t\t\t\t\tno\tno\t";  // no efficiency: its cells empty
+    const std::string readAndAfter = "\tCIJ\tnone\tspace\tbct\tno\t1\t\t\t\t\t\t\t\t\t\tno\tno\t\tno";  // no efficiency: its cells empty
     EXPECT_EQ(row.substr(row.size() - (readAndAfter.size())), readAndAfter);
 }
 

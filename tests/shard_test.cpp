@@ -76,6 +76,20 @@ TEST(MergeTables, TablesOfOtherRunsAreRefused) {
     }
 }
 
+// Every column that records a setting of the settings table is compared:
+// here a directed run's shards, one with --transpose.
+TEST(MergeTables, ShardsOfEverySettingColumnAreCompared) {
+    const std::string heading = kHeading.substr(0, kHeading.size() - 1) + "\tdirected\ttranspose\n";
+    const auto with = [](std::string line, const std::string& transpose) {
+        line.pop_back();
+        return line + "\tyes\t" + transpose + "\n";
+    };
+    std::string merged;
+    std::string reason;
+    EXPECT_FALSE(mergeTables({heading + with(row("d", "a"), "no"), heading + with(row("d", "b"), "yes")}, merged, reason));
+    EXPECT_EQ(reason, "table 2: transpose yes where the first row has no: not shards of one run");
+}
+
 // Shards of a run with --swp and of one without: the propensity shows only in
 // the rows analysed (a refused network's row has neither).
 TEST(MergeTables, ShardsWithAndWithoutThePropensityAreRefused) {

@@ -556,7 +556,7 @@ def test_the_module_names_its_results_as_the_table_does():
     columns = list(next(iter(rows.values())))
     module = smallworld.ratios(ring(10), **COMMON).as_dict()
     of_the_file = {"directory", "network", "sweep_value", "edge_rule", "format", "version", "shard", "shard_rows",
-                   "variable", "labels", "delimiter"}
+                   "variable", "labels", "delimiter", "transpose"}
     assert [c for c in columns if c not in of_the_file and c not in module] == []
     row = rows[("ring", "")]
     for column in ("references", "swaps_per_edge", "seed", "clustering_kind", "lattice_order", "measures", "status"):

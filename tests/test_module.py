@@ -61,7 +61,7 @@ def compare(rows, graphs, settings):
         ours = smallworld.ratios(matrix, **settings).as_dict()
         for column, text in row.items():
             if column in ("directory", "network", "edge_rule", "format", "version", "sweep_value", "variable",
-                          "labels", "delimiter") or text == "":
+                          "labels", "delimiter", "transpose") or text == "":
                 continue
             value = ours[column]
             if isinstance(value, str):

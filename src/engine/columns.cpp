@@ -123,6 +123,8 @@ const Column kStudyColumns[] = {
      "yes where the random references' weights were dealt to keep each node's strength (--keep-strengths), no where not"},
     {ColumnId::StrengthDeviation, "strength_deviation", K::Measure, N::Strengths, false,
      "with --keep-strengths: the mean over the references of each node's strength's mean relative difference from the network's"},
+    {ColumnId::Transpose, "transpose", K::Reading, N::Nothing, false,
+     "yes where a directed matrix's columns were read as the sources (--transpose), no where not"},
 };
 const std::size_t kStudyColumnCount = std::size(kStudyColumns);
 

@@ -29,7 +29,7 @@ enum class ColumnId {
     Shard, ShardRows, LargestComponent, Variable, Labels, Delimiter, LatticeRule,
     Efficiency, Components, EfficiencyGlobal, EfficiencyGlobalRandMean, EfficiencyGlobalRandSd, EfficiencyGlobalRatio,
     EfficiencyLocal, EfficiencyLocalRandMean, EfficiencyLocalRandSd, EfficiencyLocalRatio, EfficiencyStatus,
-    Directed, KeepStrengths, StrengthDeviation,
+    Directed, KeepStrengths, StrengthDeviation, Transpose,
 };
 
 // Where a column's value comes from.

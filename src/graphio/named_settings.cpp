@@ -70,10 +70,10 @@ struct Reader {
         }
         const std::string words = style == HostStyle::Python ? "True or False" : style == HostStyle::R ? "TRUE or FALSE"
                                                                                                       : "true or false";
-        const bool number = given.type == HostValue::Type::Real || given.type == HostValue::Type::Whole;
+        const bool numeric = given.type == HostValue::Type::Real || given.type == HostValue::Type::Whole;
         return fail(std::string(row.name) + " must be " + words + ", not " +
-                        (number && style != HostStyle::Python ? shortestNumber(given.real) : given.typeName),
-                    style == HostStyle::Python || !number);
+                        (numeric && style != HostStyle::Python ? shortestNumber(given.real) : given.typeName),
+                    style == HostStyle::Python || !numeric);
     }
 
     bool choice(const AnalysisSetting& row, const HostValue& given, engine::SettingValue& out) {

@@ -82,7 +82,7 @@ std::vector<AnalysisSetting> readingSettings() {
              s.engine.directed = v.flag;
          },
          [](const S& s) { return flagValue(s.engine.directed); }},
-        {"transpose", K::Flag, kNoRange, {}, {}, "", "with --directed: a matrix's columns are the sources", "", "", "",
+        {"transpose", K::Flag, kNoRange, {}, {}, "", "with --directed: a matrix's columns are the sources", "", "transpose", "",
          150, 0, [](S& s, const V& v) { s.rule.columnsAsSources = v.flag; },
          [](const S& s) { return flagValue(s.rule.columnsAsSources); }},
     };
@@ -90,12 +90,13 @@ std::vector<AnalysisSetting> readingSettings() {
 
 std::vector<AnalysisSetting> makeSettings() {
     std::vector<AnalysisSetting> all = readingSettings();
-    for (const engine::EngineSetting& e : engine::engineSettings()) {
-        all.push_back({e.name, e.kind, e.range, e.choices, e.aliases, e.value, e.help, e.papers, e.column,
-                       e.defaultWords, e.place, e.shortOption,
-                       [set = e.set](S& s, const V& v) { set(s.engine, v); },
-                       [get = e.get](const S& s) { return get(s.engine); }});
-    }
+    const auto& engine = engine::engineSettings();
+    std::transform(engine.begin(), engine.end(), std::back_inserter(all), [](const engine::EngineSetting& e) {
+        return AnalysisSetting{e.name, e.kind, e.range, e.choices, e.aliases, e.value, e.help, e.papers, e.column,
+                               e.defaultWords, e.place, e.shortOption,
+                               [set = e.set](S& s, const V& v) { set(s.engine, v); },
+                               [get = e.get](const S& s) { return get(s.engine); }};
+    });
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.place < b.place; });
     return all;
 }

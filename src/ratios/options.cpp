@@ -96,9 +96,8 @@ Option settingOption(const graphio::AnalysisSetting& row) {
 
 std::vector<Option> makeOptions() {
     std::vector<Option> options = programOptions();
-    for (const graphio::AnalysisSetting& row : graphio::analysisSettings()) {
-        options.push_back(settingOption(row));
-    }
+    const auto& settings = graphio::analysisSettings();
+    std::transform(settings.begin(), settings.end(), std::back_inserter(options), settingOption);
     std::stable_sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.place < b.place; });
     return options;
 }

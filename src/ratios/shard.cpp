@@ -136,9 +136,7 @@ bool mergeTables(const std::vector<std::string>& tables, std::string& merged, st
             compared.emplace_back(row.column);
         }
     }
-    for (const char* name : {"format", "version", "variable", "labels", "delimiter"}) {
-        compared.emplace_back(name);
-    }
+    compared.insert(compared.end(), {"format", "version", "variable", "labels", "delimiter"});
     for (const std::string& name : compared) {
         const auto at = std::find(columns.begin(), columns.end(), name);
         if (at != columns.end()) {

@@ -76,6 +76,8 @@ std::string formatStudyTable(const std::vector<GraphJob>& jobs, const std::vecto
                     table += engine::nameOf(graphio::kLabelsNames, study.read.labels);
                 } else if (column.id == engine::ColumnId::Delimiter) {
                     table += engine::nameOf(graphio::kDelimiterNames, study.read.delimiter);
+                } else if (column.id == engine::ColumnId::Transpose) {
+                    table += rule.columnsAsSources ? "yes" : "no";
                 } else if (known && rule.kind == graphio::EdgeRule::Kind::Density) {
                     table += std::to_string(o.cutoffTies);
                 }
