@@ -870,3 +870,13 @@ def test_sigma_and_omega_suggest_no_keyword_they_do_not_take():
         with pytest.raises(ValueError) as refused:
             measure(two, seed=1)
         assert str(refused.value) == "disconnected: 2 components", measure.__name__
+
+
+def test_an_swi_whose_denominator_is_within_its_standard_error_is_unstable():
+    """A dense graph that lattices barely order: L_rand - L_latt is within
+    the references' standard error of zero, so SWI is noise (here -0.89)."""
+    dense = smallworld.ratios(nx.gnp_random_graph(12, 0.65, seed=2), references=20, lattice_references=5, seed=1)
+    assert not 0 <= dense.swi <= 1
+    assert (dense.swi_status, dense.status, dense.sigma_status) == ("unstable", "swi unstable", "ok")
+    ring = smallworld.ratios(nx.watts_strogatz_graph(60, 6, 0.1, seed=1), references=20, lattice_references=5, seed=1)
+    assert (ring.swi_status, ring.status) == ("ok", "ok") and 0 < ring.swi < 1

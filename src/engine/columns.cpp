@@ -78,7 +78,7 @@ const Column kStudyColumns[] = {
     {ColumnId::OmegaStatus, "omega_status", K::Verdict, N::Lattices, false,
      "omega: ok, not finite or swap cap reached; empty without lattices"},
     {ColumnId::SwiStatus, "swi_status", K::Verdict, N::Lattices, false,
-     "the small-world index: ok, not finite or swap cap reached; empty without lattices"},
+     "the small-world index: ok, not finite, unstable (a denominator within its standard error of zero) or swap cap reached; empty without lattices"},
     {ColumnId::SwpStatus, "swp_status", K::Verdict, N::Propensity, false,
      "the propensity: ok or not finite; empty without it"},
     {ColumnId::Shard, "shard", K::Identity, N::Nothing, false,

@@ -299,6 +299,15 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     ratios.swi = unsignedNan((ratios.pathLength - ratios.pathLengthLattMean) /
                              (ratios.pathLengthRandMean - ratios.pathLengthLattMean) *
                              ((ratios.clustering - ratios.clusteringRandMean) / (cLatt - ratios.clusteringRandMean)));
+    // The standard error of a difference of the two references' means.
+    const auto errorOf = [&](double randomSd, double latticeSd) {
+        return std::sqrt(randomSd * randomSd / static_cast<double>(count) +
+                         latticeSd * latticeSd / static_cast<double>(lattices));
+    };
+    ratios.swiUnstable =
+        std::abs(ratios.pathLengthRandMean - ratios.pathLengthLattMean) <=
+            errorOf(ratios.pathLengthRandSd, ratios.pathLengthLattSd) ||
+        std::abs(cLatt - ratios.clusteringRandMean) <= errorOf(ratios.clusteringRandSd, ratios.clusteringLattSd);
     std::uint64_t latticeSwaps = 0;
     for (std::size_t k = count; k < total; ++k) {
         latticeSwaps += rewired[k].swaps;

@@ -138,6 +138,10 @@ struct Ratios {
     double swi = 0;                // (L - L_latt) / (L_rand - L_latt) * (C - C_rand) / (C_latt - C_rand)
     double latticeSwapsPerEdge = 0;
     std::uint32_t cappedLattices = 0;
+    // SWI's denominators, L_rand - L_latt and C_latt - C_rand, within their
+    // references' standard error of zero: SWI is then noise, and may land
+    // far outside [0, 1].
+    bool swiUnstable = false;
     // With the propensity (NaN without):
     double swp = 0;
     double deltaC = 0;

@@ -18,7 +18,11 @@ Verdicts ratiosVerdicts(const Ratios& r, const ReferenceSettings& settings, bool
                                 : "ok";
     if (lattices) {
         v.omega = !paths ? undefined : !std::isfinite(r.omega) ? "not finite" : capped ? "swap cap reached" : "ok";
-        v.swi = !paths ? undefined : !std::isfinite(r.swi) ? "not finite" : capped ? "swap cap reached" : "ok";
+        v.swi = !paths                ? undefined
+                : !std::isfinite(r.swi) ? "not finite"
+                : r.swiUnstable         ? "unstable"
+                : capped                ? "swap cap reached"
+                                        : "ok";
     }
     if (settings.propensity) {
         v.swp = !paths ? undefined : std::isfinite(r.swp) ? "ok" : "not finite";
@@ -32,6 +36,7 @@ Verdicts ratiosVerdicts(const Ratios& r, const ReferenceSettings& settings, bool
     }
     v.network = v.sigma != "ok"                  ? v.sigma
                 : lattices && v.omega != "ok"    ? "omega not finite"
+                : lattices && v.swi == "unstable" ? "swi unstable"
                 : lattices && v.swi != "ok"      ? "swi not finite"
                 : settings.propensity && v.swp != "ok" ? "swp not finite"
                 : settings.efficiency && v.efficiency != "ok" ? "efficiency not finite"
