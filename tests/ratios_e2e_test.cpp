@@ -1398,3 +1398,22 @@ TEST(Ratios, WeightedDirectedNumbersAreTheSameBytesEverywhere) {
         EXPECT_EQ(field(row, kGamma), "0.2953460291489318") << length;
     }
 }
+
+// A directed cycle admits no swap that keeps it strongly connected: its
+// references are the cycle itself, and the run says so whatever the status.
+TEST(Ratios, ARigidDirectedGraphSaysItsReferencesMetTheCap) {
+    Workspace w;
+    std::string matrix;
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            matrix += std::string(j > 0 ? " " : "") + (j == (i + 1) % 8 ? "1" : "0");
+        }
+        matrix += '\n';
+    }
+    writeFile(w.data / "c_graph.txt", matrix);
+    const ToolRun run = w.run({"--directed", "--references", "3", "--no-files", "--table", "-", "data"});
+    EXPECT_EQ(run.err, "smallworld-ratios: " + joined("data", "c_graph.txt") +
+                           ": 3 of 3 references met the cap of 1000 trials a swap short of 10 swaps an edge (0 made)\n");
+    EXPECT_EQ(field(tableRows(run.out).at(0), 43), "not finite");
+    EXPECT_EQ(field(tableRows(run.out).at(0), kSwapsMade), "0");
+}

@@ -170,7 +170,7 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         }
         outcome.verdicts = engine::ratiosVerdicts(r, study.engine, loaded.densityReached);
         outcome.status = outcome.verdicts.network;
-        if (outcome.status == "swap cap reached") {
+        if (r.cappedReferences > 0) {
             // Too rigid for its swaps: the references are less random than asked.
             err << diagnostics::program() << ": "
                 << diagnostics::shown(os::joinPath(jobs[k].directory, jobs[k].fileName)) << ": "
