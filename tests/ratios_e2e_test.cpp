@@ -1417,3 +1417,31 @@ TEST(Ratios, ARigidDirectedGraphSaysItsReferencesMetTheCap) {
     EXPECT_EQ(field(tableRows(run.out).at(0), 43), "not finite");
     EXPECT_EQ(field(tableRows(run.out).at(0), kSwapsMade), "0");
 }
+
+// A rerun that writes fewer kinds of file for a network sets the earlier
+// run's other kinds aside, as a refused network's: no omega, efficiency or
+// references file of another run is left beside the new ones.
+TEST(Ratios, ARerunSetsAsideTheKindsOfFileItDoesNotWrite) {
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(12));
+    ASSERT_EQ(w.run({"--references", "2", "--lattice-references", "1", "--efficiency", "--write-references", "edges",
+                     "data"})
+                  .status,
+              0);
+    for (const char* kind : {"_omega.txt", "_eglob.txt", "_eloc.txt", "_references.txt"}) {
+        ASSERT_TRUE(fs::exists(w.data / (std::string("n") + kind))) << kind;
+    }
+    const ToolRun rerun = w.run({"--references", "2", "--write-references", "npy", "data"});
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
+    std::string said;
+    for (const char* kind : {"_omega.txt", "_eglob.txt", "_eloc.txt", "_references.txt"}) {
+        const std::string name = std::string("n") + kind;
+        EXPECT_FALSE(fs::exists(w.data / name)) << kind;
+        EXPECT_TRUE(fs::exists(w.data / (name + ".stale"))) << kind;
+        said += "smallworld-ratios: set " + joined("data", name) + " of an earlier run aside as " + name +
+                ".stale, as this run writes no such file for its network\n";
+    }
+    EXPECT_EQ(rerun.err, said);
+    EXPECT_TRUE(fs::exists(w.data / "n_references.npy"));
+    EXPECT_TRUE(fs::exists(w.data / "n_lambda.txt"));
+}

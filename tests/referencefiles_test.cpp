@@ -42,6 +42,13 @@ TEST(ReferenceFiles, AnEdgeListOfEveryReferenceUnderTheNodesNames) {
               "random\t0\t1\t2\t0.25\n"
               "lattice\t0\t0\t2\t0.1\n"
               "lattice\t0\t1\t2\t2\n");
+    // A label holding a tab or a quote is quoted as the table quotes it.
+    EXPECT_EQ(referencesText(references(false), kOriginal, {"a", "b\tx", "c\"", "d"}),
+              "kind\treference\tsource\ttarget\n"
+              "random\t0\t\"b\tx\"\t\"c\"\"\"\n"
+              "random\t0\t\"c\"\"\"\td\n"
+              "lattice\t0\t\"b\tx\"\td\n"
+              "lattice\t0\t\"c\"\"\"\td\n");
 }
 
 // The stack reads back as each reference's graph, in the network's node

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/numformat.h"
+#include "common/table_text.h"
 
 namespace smallworld::graphio {
 namespace {
@@ -56,9 +57,9 @@ std::string referencesText(const std::vector<engine::KeptReference>& references,
                                  std::to_string(reference.lattice ? lattices++ : randoms++) + '\t';
         for (std::size_t k = 0; k < reference.edges.size(); ++k) {
             text += head;
-            text += name(reference.edges[k].first);
+            appendTableField(text, name(reference.edges[k].first));  // quoted as the table quotes a label
             text += '\t';
-            text += name(reference.edges[k].second);
+            appendTableField(text, name(reference.edges[k].second));
             if (weighted) {
                 text += '\t';
                 text += shortestNumber(reference.weights[k]);

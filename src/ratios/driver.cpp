@@ -204,6 +204,9 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
             outcome.status = "not written";
             status = std::max<int>(status, kRatiosNotWritten);
         } else {
+            if (!study.noFiles) {
+                setAsideUnwrittenKinds(jobs[k], into, set, study.referencesFile, err);
+            }
             ++finished;
         }
     }

@@ -166,7 +166,7 @@ bool writeReferencesFile(const GraphJob& job, const std::string& into, const eng
 namespace {
 
 std::string setAside(const GraphJob& job, const std::string& into, std::ostream& err,
-                     std::initializer_list<const char*> suffixes, const char* why) {
+                     const std::vector<const char*>& suffixes, const char* why) {
     os::Directory directory = os::openDirectory(into);
     std::string setAside;
     for (const char* suffix : suffixes) {
@@ -207,6 +207,23 @@ std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, s
 std::string setAsideEarlierPathFiles(const GraphJob& job, const std::string& into, std::ostream& err) {
     return setAside(job, into, err, {"_lambda.txt", "_gamma.txt", "_omega.txt"},
                     "its network now has no path length");
+}
+
+std::string setAsideUnwrittenKinds(const GraphJob& job, const std::string& into, const RatioFileSet& set,
+                                   std::optional<graphio::ReferenceFormat> references, std::ostream& err) {
+    std::vector<const char*> suffixes;
+    if (set.lambdaGamma && !set.omega) {
+        suffixes.push_back("_omega.txt");
+    }
+    if (!set.efficiency) {
+        suffixes.insert(suffixes.end(), {"_eglob.txt", "_eloc.txt"});
+    }
+    for (const graphio::ReferenceFormat format : {graphio::ReferenceFormat::Edges, graphio::ReferenceFormat::Npy}) {
+        if (references != format) {
+            suffixes.push_back(graphio::referencesSuffix(format));
+        }
+    }
+    return setAside(job, into, err, suffixes, "this run writes no such file for its network");
 }
 
 }  // namespace smallworld::ratios

@@ -4,6 +4,7 @@
 // network's status for the second stage.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,5 +53,12 @@ std::string setAsideEarlierFiles(const GraphJob& job, const std::string& into, s
 // its efficiency): its earlier lambda, gamma and omega files, which the
 // second stage would pair as its numbers.
 std::string setAsideEarlierPathFiles(const GraphJob& job, const std::string& into, std::ostream& err);
+
+// The same for the kinds of file this run does not write for a network it
+// wrote (omega without lattices, efficiency without it, references in no
+// format or in the other): an earlier run's would sit beside the new files
+// as if they were of this run.
+std::string setAsideUnwrittenKinds(const GraphJob& job, const std::string& into, const RatioFileSet& set,
+                                   std::optional<graphio::ReferenceFormat> references, std::ostream& err);
 
 }  // namespace smallworld::ratios
