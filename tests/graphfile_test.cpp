@@ -470,6 +470,11 @@ TEST(GraphFile, RefusalsNameTheLineAndColumn) {
         {"0 1 1\n1 0 1 5\n1 1 0\n", "line 2, column 4: a ragged row: 4 values where 3 are due"},
         {"0 1 NaN\n1 0 1\n1 1 0\n", "line 1, column 3: a NaN weight"},
         {"0 1 0\n1 0 1\n1 1 0\n", "not symmetric: row 1, column 3 is no edge, row 3, column 1 is not"},
+        // Labels that name two nodes, or rows named otherwise than the header.
+        {"a b a\n0 1 1\n1 0 1\n1 1 0\n", "line 1: columns 1 and 3 are both labelled \"a\": a label names one node"},
+        {"\ta\tb\tc\na\t0\t1\t1\nb\t1\t0\t1\nd\t1\t1\t0\n",
+         "row 3 is labelled \"d\" and column 3 \"c\": the header's labels must be the rows', in their order"},
+        {"x 0 1 1\ny 1 0 1\nx 1 1 0\n", "rows 1 and 3 are both labelled \"x\": a label names one node"},
         {std::string("1\0 \0", 4), "line 1: a NUL byte: not text (UTF-16 without a byte-order mark?)"},
         // One odd field in line 1 makes no header of it.
         {"0 1 NA 0\n1 0 1 0\nNA 1 0 1\n0 0 1 0\n",

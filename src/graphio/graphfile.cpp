@@ -58,6 +58,40 @@ bool countsRows(const MatrixText& text, bool header) {
     return text.counting[d + 1] == text.lines - 1;
 }
 
+// Why a matrix's labels cannot name its nodes: a label that names two of
+// them, or row labels (names, not a count 0, 1, ... or 1, 2, ...) that are
+// not the header's in its order; "" when they can. headerLine: the header's.
+std::string labelsProblem(const std::vector<std::string>& header, const std::vector<std::string>& rows,
+                          std::size_t headerLine) {
+    const bool rowsNamed = std::any_of(rows.begin(), rows.end(), [](const std::string& label) {
+        return !fieldNumber(label, false).ok;
+    });
+    for (const auto* labels : {&header, rowsNamed ? &rows : nullptr}) {
+        if (labels == nullptr) {
+            continue;
+        }
+        std::unordered_map<std::string, std::size_t> seen;
+        for (std::size_t k = 0; k < labels->size(); ++k) {
+            const auto [at, added] = seen.emplace((*labels)[k], k);
+            if (!added) {
+                const std::string where = labels == &header ? "columns " : "rows ";
+                return (labels == &header ? "line " + std::to_string(headerLine) + ": " : std::string()) + where +
+                       std::to_string(at->second + 1) + " and " + std::to_string(k + 1) + " are both labelled \"" +
+                       (*labels)[k] + "\": a label names one node";
+            }
+        }
+    }
+    if (rowsNamed && !header.empty()) {
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (rows[k] != header[k]) {
+                return "row " + std::to_string(k + 1) + " is labelled \"" + rows[k] + "\" and column " +
+                       std::to_string(k + 1) + " \"" + header[k] + "\": the header's labels must be the rows', in their order";
+            }
+        }
+    }
+    return {};
+}
+
 GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings) {
     MatrixText text;
     text.delimiter = settings.delimiter;
@@ -149,6 +183,7 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
     MatrixBuilder builder = startMatrix(nodes, settings.rule);
     const bool decimalComma = text.delimiter != Delimiter::Comma;
     std::uint32_t row = 0;
+    std::vector<std::string> rowNames;  // the rows' labels, where they lead the rows
     bool seenHeader = !header;
     reason.clear();
     std::string problem;
@@ -176,6 +211,9 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
                               std::to_string(line.fields.size()) + " values where " + std::to_string(rows + skip) +
                               " are due";
                     return false;
+                }
+                if (skip == 1) {
+                    rowNames.emplace_back((*fields)[0]);
                 }
                 for (std::uint32_t j = 0; j < nodes; ++j) {
                     const std::string_view field = (*fields)[j + skip];
@@ -206,12 +244,17 @@ GraphRead readTextMatrix(const ReadPieces& pieces, const ReadSettings& settings)
     if (!problem.empty()) {
         return refused(problem, hint, hintLine);
     }
+    std::vector<std::string> labels;
+    if (header) {
+        labels.assign(first.end() - static_cast<std::ptrdiff_t>(rows), first.end());  // past a corner
+    }
+    if (std::string mismatch = labelsProblem(labels, rowNames, text.firstLine); !mismatch.empty()) {
+        return refused(mismatch);
+    }
     GraphRead read;
     read.ok = true;
     finishMatrix(builder, read);
-    if (header) {
-        read.labels.assign(first.end() - static_cast<std::ptrdiff_t>(rows), first.end());  // past a corner
-    }
+    read.labels = std::move(labels);
     return read;
 }
 
