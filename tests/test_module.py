@@ -505,7 +505,7 @@ def test_the_sweep_figure_leaves_out_what_is_not_ok_and_says_so():
         graphs = sweep_cohort(root)
     table = smallworld.study(graphs, density="0.08,0.12,0.2,0.35", references=4, lattice_references=2,
                              largest_component=True)
-    left_out = {m: int(((table["status"] != "ok") | (table[s] != "ok") | (table["dropped_nodes"] > 0)).sum())
+    left_out = {m: int(((table[s] != "ok") | (table["dropped_nodes"] > 0)).sum())
                 for m, s in (("sigma", "sigma_status"), ("omega", "omega_status"))}
     assert left_out["sigma"] > 0, table[["network", "sweep_value", "status", "dropped_nodes"]]
     figure = smallworld.plot_sweep(table, band="ci95")
@@ -517,7 +517,7 @@ def test_the_sweep_figure_leaves_out_what_is_not_ok_and_says_so():
     assert f"{left_out['sigma']} rows left out (not ok or reduced)" in legend
     assert "95 % CI of the mean" in legend and "\u03c3 = 1: as random" in legend
     counts = [t.get_text() for t in sigma.texts]
-    kept = table[(table["status"] == "ok") & (table["sigma_status"] == "ok") & (table["dropped_nodes"] == 0)]
+    kept = table[(table["sigma_status"] == "ok") & (table["dropped_nodes"] == 0)]
     assert counts == [f"n={n}" for n in kept.groupby("sweep_value").size()]
     assert [line.get_ydata()[0] for line in omega.get_lines() if line.get_linestyle() == "--"] == [0.0]
     # Axes of the caller's own, one per measure.
@@ -525,6 +525,16 @@ def test_the_sweep_figure_leaves_out_what_is_not_ok_and_says_so():
     own, axes = plt.subplots(1, 2)
     assert smallworld.plot_sweep(table, measures=("sigma", "omega"), ax=axes) is own
     assert axes[1].get_title() == "omega"
+    # Each panel by its own measure's status: a disconnected network has
+    # efficiency where it has no path length; an unstable SWI leaves sigma.
+    two = nx.disjoint_union(nx.watts_strogatz_graph(20, 4, 0.1, seed=1), nx.watts_strogatz_graph(20, 4, 0.1, seed=2))
+    rows = smallworld.study({"two": two, "one": nx.watts_strogatz_graph(40, 4, 0.1, seed=3)},
+                            threshold=[0.5, 0.6], references=3, efficiency=True)
+    assert set(rows["status"]) != {"ok"} and set(rows["efficiency_status"]) == {"ok"}
+    figure = smallworld.plot_sweep(rows, measures=("sigma", "efficiency_global"))
+    efficiency = [t.get_text() for t in figure.axes[1].get_legend().get_texts()]
+    assert "0 rows left out (not ok or reduced)" in efficiency
+    assert [t.get_text() for t in figure.axes[1].texts] == ["n=2", "n=2"]
 
 
 def program_table(graphs, *options):
@@ -880,3 +890,11 @@ def test_an_swi_whose_denominator_is_within_its_standard_error_is_unstable():
     assert (dense.swi_status, dense.status, dense.sigma_status) == ("unstable", "swi unstable", "ok")
     ring = smallworld.ratios(nx.watts_strogatz_graph(60, 6, 0.1, seed=1), references=20, lattice_references=5, seed=1)
     assert (ring.swi_status, ring.status) == ("ok", "ok") and 0 < ring.swi < 1
+
+
+def test_references_as_arrays_beyond_a_gib_are_refused_before_any_work():
+    big = nx.cycle_graph(4000)
+    with pytest.raises(MemoryError, match=r"10 references of 4000 nodes as arrays would take 1.2 GiB"):
+        smallworld.references(big, references=10, swaps=1)
+    graphs = smallworld.references(nx.cycle_graph(40), references=2, swaps=1, as_graphs=True)
+    assert len(graphs.random) == 2

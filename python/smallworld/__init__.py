@@ -312,6 +312,11 @@ def _measure(function, graph, settings, progress, keep_references):
     return values
 
 
+# The most bytes references() returns as arrays, the program's .npy stack's
+# limit.
+_ARRAYS_MOST = 2 ** 30
+
+
 class References:
     """A network's references, as references() returns them: random (the
     random references) and lattice (the lattice references), each a numpy
@@ -341,12 +346,23 @@ def references(graph, *, as_graphs=False, **settings):
     weighted=True, as float64. as_graphs=True gives networkx Graphs instead,
     their nodes those of a networkx graph given (else 0 to n - 1), weights
     in the "weight" attribute (DiGraphs with directed=True). Holds every reference at once: k * n * n * 8
-    bytes as arrays.
+    bytes as arrays; arrays of more than 1 GiB, which the program's .npy
+    stack refuses too, raise MemoryError before anything is computed
+    (as_graphs=True holds only the edges).
 
     Returns a References: .random, .lattice and .ratios (a Ratios).
     """
     _check_flag("as_graphs", as_graphs)
     progress = settings.pop("progress", False)
+    if not as_graphs:
+        given = _given("references", dict(settings))
+        n = _graph_input(graph, given)[0]
+        count = given.get("references", _DEFAULTS["references"]) + given.get("lattice_references",
+                                                                             _DEFAULTS["lattice_references"])
+        if count * n * n * 8 > _ARRAYS_MOST:
+            raise MemoryError(f"{count} references of {n} nodes as arrays would take "
+                              f"{count * n * n * 8 / 2 ** 30:.1f} GiB ({count} x {n} x {n} x 8 bytes), more than "
+                              f"the 1 GiB the program's .npy stack takes: as_graphs=True gives their edges as graphs")
     values = _measure("references", graph, dict(settings), progress, True)
     kept = values.pop("kept_references")
     n = values.pop("network_nodes")
@@ -611,7 +627,7 @@ _LABELS = {
     "swp": ("SWP", "SWP (0 to 1)", None, None),
 }
 _FAMILY = {"sigma": "sigma_status", "gamma": "sigma_status", "lambda": "sigma_status", "omega": "omega_status",
-           "swi": "swi_status", "swp": "swp_status"}
+           "swi": "swi_status", "swp": "swp_status", **{m: "efficiency_status" for m in _AUC_EFFICIENCY}}
 
 
 def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), ax=None, band="sd"):
@@ -620,10 +636,13 @@ def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), ax=None, b
     deviation; "ci95": the mean's 95 % confidence interval, t-based), the
     mean of the references' standard errors as error bars where the table
     has them (gamma, lambda, sigma), n networks above each point, and the
-    measure's reference line (sigma, gamma, lambda = 1; omega = 0). Rows
-    whose network or measure is not ok (refused, capped, not finite,
-    density not reached) or whose network was reduced to its largest component are left
-    out, and counted in the legend. ax: the axes to draw on, one per measure
+    measure's reference line (sigma, gamma, lambda = 1; omega = 0). Each
+    panel keeps the rows its own measure is defined for: rows whose
+    measure's status (sigma_status for gamma, lambda and sigma,
+    omega_status, swi_status, swp_status, efficiency_status) is not ok
+    (refused, capped, not finite, density not reached), or whose network was
+    reduced to its largest component, are left out and counted in the
+    legend. ax: the axes to draw on, one per measure
     shown (a single Axes where one is shown); None makes a figure. Returns
     the matplotlib figure."""
     import matplotlib.pyplot as plt
@@ -651,7 +670,9 @@ def plot_sweep(table, measures=("sigma", "omega", "gamma", "lambda"), ax=None, b
         name, ylabel, reference, reference_label = _LABELS.get(measure, (measure, measure, None, None))
         status = frame[_FAMILY.get(measure, "status")] if _FAMILY.get(measure, "status") in frame else frame["status"]
         reduced = frame["dropped_nodes"].fillna(0) > 0 if "dropped_nodes" in frame else False
-        kept = frame[(frame["status"] == "ok") & (status == "ok") & ~reduced]
+        # The rows this measure is defined for: its own status, not the
+        # network's (efficiency has one where the path length has none).
+        kept = frame[(status == "ok") & ~reduced]
         left_out = len(frame) - len(kept)
         grouped = kept.groupby("sweep_value")[measure]
         mean, spread, count = grouped.mean(), grouped.std(ddof=1), grouped.count()
