@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,8 +138,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const std::uint32_t nodes = network.nodes;
     const bool reached = network.densityReached;
     // Computed on a thread of its own while this one listens for Ctrl-C.
-    const engine::Listened listened = engine::computeRatiosListening(
-        prepared.graph, reference, [](std::size_t, std::size_t) { return hostInterruptPending(); });
+    engine::Listened listened;
+    try {
+        listened = engine::computeRatiosListening(
+            prepared.graph, reference, [](std::size_t, std::size_t) { return hostInterruptPending(); });
+    } catch (const std::bad_alloc&) {
+        fail("smallworld:refused", "not enough memory for its references");  // as the program's status
+    }
     if (listened.stopped) {
         hostInterrupt();
     }

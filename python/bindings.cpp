@@ -285,7 +285,13 @@ py::dict compute(std::uint32_t nodes, const std::optional<Matrix>& matrix, const
         saved = PyEval_SaveThread();
     }
     if (work->failure) {
-        std::rethrow_exception(work->failure);
+        try {
+            std::rethrow_exception(work->failure);
+        } catch (const std::bad_alloc&) {
+            // As the program's status for it; study() records it as one.
+            PyErr_SetString(PyExc_MemoryError, "not enough memory for its references");
+            throw py::error_already_set();
+        }
     }
     prepared.graph = std::move(work->graph);
     const engine::Ratios& ratios = work->ratios;

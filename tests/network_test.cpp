@@ -1,10 +1,12 @@
 // One network's ratios: the arithmetic between the kernels and the table,
 // the references' streams and swaps, and the choice of the graph analysed.
 #include "engine/network.h"
+#include "engine/parallel.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -373,4 +375,20 @@ TEST(NetworkRatios, WeightedReferencesCarryTheirWeights) {
     settings.weighted = false;
     EXPECT_EQ(computeRatios(g, settings, [](std::size_t, std::size_t) {}).swapsPerEdge, r.swapsPerEdge)
         << "the same swaps as the binary analysis";
+}
+
+// What a helper thread's work throws (a failed allocation) reaches the
+// calling thread once every thread has ended, instead of ending the process.
+TEST(Parallel, AHelpersFailureIsThrownOnTheCallingThread) {
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{5}, std::size_t{63}}) {
+        std::atomic<std::size_t> ran{0};
+        const auto work = [&](std::size_t i) {
+            if (i == failing) {
+                throw std::bad_alloc();
+            }
+            ++ran;
+        };
+        EXPECT_THROW(smallworld::engine::runParallel(64, 4, work, [](std::size_t) {}), std::bad_alloc) << failing;
+        EXPECT_LT(ran.load(), 64u);
+    }
 }

@@ -521,7 +521,7 @@ def study(graphs, *, density=None, threshold=None, keep_going=True, progress=Fal
                     if rule != "nonzero":
                         kwargs[rule] = value
                     row.update(ratios(graph, **kwargs).as_dict())
-                except ValueError as refused:
+                except (ValueError, MemoryError) as refused:
                     if not keep_going:
                         raise
                     row["status"] = str(refused)

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -24,6 +27,7 @@ struct Threads {
 // Runs work(i) for every i below count on up to threads threads, the calling
 // thread one of them. A thread that cannot be made (a process or memory
 // limit) leaves its share to the others, down to the calling thread alone.
+// What any thread's work throws is thrown here, after every thread ended.
 // onDone(finished) is called on the calling thread after each of its items;
 // onHelperStart, when given, first on each thread made here (a program
 // holds its interrupts back there, for its main thread to handle).
@@ -32,13 +36,28 @@ void runParallel(std::size_t count, unsigned threads, const Work& work, const Do
                  void (*onHelperStart)() = nullptr) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> finished{0};
-    const auto helper = [&] {
-        if (onHelperStart != nullptr) {
-            onHelperStart();
+    // What a thread's work threw (the first, a failed allocation say): the
+    // others take no more items, and it is thrown here once all have ended.
+    std::exception_ptr failure;
+    std::mutex failing;
+    const auto fail = [&] {
+        const std::lock_guard<std::mutex> lock(failing);
+        if (!failure) {
+            failure = std::current_exception();
         }
-        for (std::size_t i; (i = next++) < count;) {
-            work(i);
-            ++finished;
+        next = count;
+    };
+    const auto helper = [&] {
+        try {
+            if (onHelperStart != nullptr) {
+                onHelperStart();
+            }
+            for (std::size_t i; (i = next++) < count;) {
+                work(i);
+                ++finished;
+            }
+        } catch (...) {
+            fail();
         }
     };
     std::vector<std::thread> helpers;
@@ -48,13 +67,21 @@ void runParallel(std::size_t count, unsigned threads, const Work& work, const Do
             helpers.emplace_back(helper);
         }
     } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
-    for (std::size_t i; (i = next++) < count;) {
-        work(i);
-        onDone(++finished);
+    try {
+        for (std::size_t i; (i = next++) < count;) {
+            work(i);
+            onDone(++finished);
+        }
+    } catch (...) {
+        fail();
     }
     for (std::thread& thread : helpers) {
         thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <Rcpp.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,13 +149,18 @@ Rcpp::List swRatios(Rcpp::NumericMatrix x, bool edges, double nodes, Rcpp::List 
     // Ctrl-C heard every 50 ms (R_CheckUserInterrupt through R_ToplevelExec,
     // which returns instead of jumping); the bar drawn as references end.
     int drawn = -1;
-    const engine::Listened listened = engine::computeRatiosListening(
-        network.prepared.graph, analysis.engine, [&](std::size_t done, std::size_t total) {
-            if (progress) {
-                drawBar(done, total, drawn);
-            }
-            return !R_ToplevelExec(checkInterrupt, nullptr);
-        });
+    engine::Listened listened;
+    try {
+        listened = engine::computeRatiosListening(
+            network.prepared.graph, analysis.engine, [&](std::size_t done, std::size_t total) {
+                if (progress) {
+                    drawBar(done, total, drawn);
+                }
+                return !R_ToplevelExec(checkInterrupt, nullptr);
+            });
+    } catch (const std::bad_alloc&) {
+        Rcpp::stop("not enough memory for its references");  // as the program's status
+    }
     if (progress) {
         REprintf("\n");
     }
