@@ -21,8 +21,9 @@ std::vector<double> strengthsOf(const Graph& g);
 // Strong pairs get strong weights, so strengths come out near the
 // network's (the algorithm of the Brain Connectivity Toolbox's
 // null_model_und_sign for positive weights, ranks made again after every
-// weight). Costs m^2 / 2 key computations: 8,000 edges about 90 ms (a
-// reference of their 400 nodes 23 ms without).
+// weight). The edges are kept ranked, and only those at the two ends of the
+// edge just weighed ranked again: O(sum of squared degrees x log m), not the
+// m^2 / 2 keys of ranking every edge anew.
 void dealWeightsKeepingStrengths(Graph& reference, const std::vector<double>& strengths,
                                  const std::vector<double>& sortedWeights, RandomStream& random);
 
