@@ -342,12 +342,28 @@ def test_a_daemon_thread_inside_a_call_lets_the_interpreter_exit():
     assert "terminate" not in ended.stderr
 
 
-def test_ctrl_c_stops_a_long_call_within_a_second():
-    script = ("import smallworld, networkx as nx, time, sys\n"
-              "G = nx.connected_watts_strogatz_graph(3000, 10, 0.1, seed=1)\n"
+LONG_STRETCHES = [
+    # (the graph, ratios()'s keywords, the bound): references' swaps; the
+    # efficiency of a dense graph; the strength-keeping deal; a sparse
+    # digraph's swaps, each of whose checks searches long rows. The last
+    # three are bounded generously: bench/stop_bench.py gives the figures.
+    ("nx.connected_watts_strogatz_graph(3000, 10, 0.1, seed=1)", "references=1000, jobs=2", 1.5),
+    ("nx.gnp_random_graph(1500, 0.3, seed=1)", "references=50, jobs=2, efficiency=True", 5.0),
+    ("nx.to_numpy_array(nx.gnp_random_graph(1200, 0.12, seed=2)) * np.add.outer(np.arange(1200), "
+     "np.arange(1200)) / 2400 + 0.01 * nx.to_numpy_array(nx.gnp_random_graph(1200, 0.12, seed=2))",
+     "references=50, jobs=2, weighted=True, keep_strengths=True, largest_component=True", 5.0),
+    ("nx.gnp_random_graph(12000, 0.0008, seed=3, directed=True)",
+     "references=50, jobs=2, directed=True, largest_component=True", 5.0),
+]
+
+
+@pytest.mark.parametrize("graph, keywords, bound", LONG_STRETCHES, ids=["swaps", "efficiency", "strengths", "directed"])
+def test_ctrl_c_stops_a_long_call_within_a_second(graph, keywords, bound):
+    script = ("import smallworld, networkx as nx, numpy as np, time, sys\n"
+              f"G = {graph}\n"
               "print('start', flush=True)\n"
               "try:\n"
-              "    smallworld.ratios(G, references=1000, jobs=2)\n"
+              f"    smallworld.ratios(G, {keywords})\n"
               "except KeyboardInterrupt:\n"
               "    print('interrupted', flush=True)\n")
     # SIGINT as a terminal's Ctrl+C finds it: a test run started in the
@@ -358,9 +374,9 @@ def test_ctrl_c_stops_a_long_call_within_a_second():
     time.sleep(1.0)
     sent = time.monotonic()
     process.send_signal(signal.SIGINT)
-    out, _ = process.communicate(timeout=30)
+    out, _ = process.communicate(timeout=120)
     assert "interrupted" in out
-    assert time.monotonic() - sent < 1.5
+    assert time.monotonic() - sent < bound
     assert process.returncode == 0
 
 

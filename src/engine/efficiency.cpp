@@ -40,7 +40,7 @@ void forEachNeighbour(const Graph& g, std::uint32_t u, const Visit& visit) {
 
 }  // namespace
 
-double localEfficiency(const Graph& g) {
+double localEfficiency(const Graph& g, const std::atomic<bool>* stop) {
     if (g.nodes == 0) {
         return 0.0;
     }
@@ -55,6 +55,9 @@ double localEfficiency(const Graph& g) {
     std::vector<std::uint64_t> next;
     double total = 0;
     for (std::uint32_t u = 0; u < g.nodes; ++u) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            return 0.0;  // the caller, told to stop, uses nothing of it
+        }
         members.clear();
         forEachNeighbour(g, u, [&](std::uint32_t v) { members.push_back(v); });
         const std::size_t k = members.size();

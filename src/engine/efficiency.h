@@ -18,6 +18,6 @@ double globalEfficiency(const Graph& g, const std::atomic<bool>* stop = nullptr,
 // E_loc = the mean over the nodes of the global efficiency of the subgraph
 // induced by each node's neighbours (the node left out); a node of degree
 // below 2 counts as 0 (as networkx's local_efficiency).
-double localEfficiency(const Graph& g);
+double localEfficiency(const Graph& g, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace smallworld::engine

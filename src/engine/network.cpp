@@ -176,12 +176,12 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                 RandomStream random = referenceStream(settings.seed, identity, k);
                 rewired[k] = rewire(reference, wanted, wanted * kTrialsPerSwap, random, settings.stop, connected);
                 if (dealt) {
-                    dealWeightsKeepingStrengths(reference, strengths, sortedWeights, random);
+                    dealWeightsKeepingStrengths(reference, strengths, sortedWeights, random, settings.stop);
                     deviation[k] = strengthDeviation(reference, strengths);
                 }
                 if (settings.efficiency) {
                     globalRef[k] = globalEfficiency(reference, settings.stop, threadsEach);
-                    localRef[k] = localEfficiency(reference);
+                    localRef[k] = localEfficiency(reference, settings.stop);
                 }
             } else {
                 RandomStream random = referenceStream(settings.seed, identity, kLatticeStreams + (k - count));
@@ -247,7 +247,10 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
     ratios.efficiencyLocalRandSd = ratios.efficiencyLocalRatio = none;
     if (settings.efficiency) {
         ratios.efficiencyGlobal = globalEfficiency(g, settings.stop, allThreads);
-        ratios.efficiencyLocal = localEfficiency(g);
+        ratios.efficiencyLocal = localEfficiency(g, settings.stop);
+        if (settings.stop != nullptr && settings.stop->load()) {
+            throw Stopped{};
+        }
         meanAndSd(globalRef, ratios.efficiencyGlobalRandMean, ratios.efficiencyGlobalRandSd);
         meanAndSd(localRef, ratios.efficiencyLocalRandMean, ratios.efficiencyLocalRandSd);
         ratios.efficiencyGlobalRatio = unsignedNan(ratios.efficiencyGlobal / ratios.efficiencyGlobalRandMean);

@@ -630,8 +630,12 @@ RewireCount directedLoop(Graph& g, std::uint64_t swaps, std::uint64_t maxTrials,
     DrawsAhead ahead;
     ahead.stream = random;
     ahead.coin = false;
+    // A trial's check searches rows of words words: past a few thousand
+    // nodes one search can take a millisecond, so the stop is looked at
+    // every 64 trials there (and every 65,536 where a trial is nanoseconds).
+    const std::uint64_t pollMask = g.words > 32 ? 0x3F : 0xFFFF;
     while (count.swaps < swaps && count.trials < maxTrials) {
-        if (stop != nullptr && (count.trials & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) {
+        if (stop != nullptr && (count.trials & pollMask) == 0 && stop->load(std::memory_order_relaxed)) {
             break;
         }
         const Draws trial = nextTrial<kAhead>(ahead, g, nullptr, count.trials, arcCount, random);

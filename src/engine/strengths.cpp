@@ -141,7 +141,8 @@ struct WeightsLeft {
 }  // namespace
 
 void dealWeightsKeepingStrengths(Graph& reference, const std::vector<double>& strengths,
-                                 const std::vector<double>& sortedWeights, RandomStream& random) {
+                                 const std::vector<double>& sortedWeights, RandomStream& random,
+                                 const std::atomic<bool>* stop) {
     std::vector<double> left = strengths;
     const std::size_t m = reference.edges.size();
     std::vector<double> key(m);
@@ -166,6 +167,9 @@ void dealWeightsKeepingStrengths(Graph& reference, const std::vector<double>& st
     WeightsLeft weights(m);
     std::vector<bool> dealt(m, false);
     for (std::size_t remaining = m; remaining > 0; --remaining) {
+        if (remaining % 256 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            return;
+        }
         const std::size_t r = randomBelow(random, static_cast<std::uint32_t>(remaining));
         const std::uint32_t chosen = ranked.at(r);
         const double weight = sortedWeights[weights.take(r)];

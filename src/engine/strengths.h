@@ -3,6 +3,7 @@
 // dealt over a reference's edges after its swaps (Rubinov and Sporns 2011).
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "engine/graph.h"
@@ -24,8 +25,10 @@ std::vector<double> strengthsOf(const Graph& g);
 // weight). The edges are kept ranked, and only those at the two ends of the
 // edge just weighed ranked again: O(sum of squared degrees x log m), not the
 // m^2 / 2 keys of ranking every edge anew.
+// stop, when set, ends the deal early (its weights are then not to be used).
 void dealWeightsKeepingStrengths(Graph& reference, const std::vector<double>& strengths,
-                                 const std::vector<double>& sortedWeights, RandomStream& random);
+                                 const std::vector<double>& sortedWeights, RandomStream& random,
+                                 const std::atomic<bool>* stop = nullptr);
 
 // The mean over nodes of |s_ref - s| / s, s the network's strength (nodes
 // of strength 0 left out): how near a reference keeps the strengths.
