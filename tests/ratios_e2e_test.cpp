@@ -517,6 +517,15 @@ TEST(Ratios, LambdaAndGammaFilesAreWrittenTogether) {
             EXPECT_EQ(readFile(w.data / "n_lambda.txt"), "0.5\n") << "the old pair, whole";
         }
     }
+    // The references are written with the ratio files or not at all: a full
+    // disk at the gamma file leaves no new references file of its run.
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(10));
+    const ToolRun run = runTool({"--references", "2", "--write-references", "edges", "data"}, w.root.path.string(),
+                                withFaults("write:ENOSPC:2"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_FALSE(fs::exists(w.data / "n_references.txt"));
+    EXPECT_FALSE(fs::exists(w.data / "n_lambda.txt"));
 }
 
 // A graph that cannot be read at its second reading, after it was checked,

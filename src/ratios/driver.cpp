@@ -193,13 +193,14 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
         if (!set.lambdaGamma && !study.noFiles) {
             outcome.status += setAsideEarlierPathFiles(jobs[k], into, err);
         }
-        // The references first: a network whose references could not be
-        // written keeps its earlier files whole, as any that fails.
-        const bool referencesWritten =
-            !study.referencesFile || writeReferencesFile(jobs[k], into, prepared, outcome.ratios, loaded.labels,
-                                                         *study.referencesFile, err);
+        // The references are written with the other files or not at all: a
+        // network whose references could not be written keeps its earlier
+        // files whole, as any that fails.
+        const bool referencesMade =
+            !study.referencesFile || referencesFileContent(jobs[k], into, prepared, outcome.ratios, loaded.labels,
+                                                           *study.referencesFile, set, err);
         outcome.ratios.references = {};
-        if (!referencesWritten ||
+        if (!referencesMade ||
             (!study.noFiles && !writeRatioFiles(jobs[k], into, outcome.ratios, set, outcome.status, err))) {
             outcome.status = "not written";
             status = std::max<int>(status, kRatiosNotWritten);

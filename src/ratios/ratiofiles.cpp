@@ -68,6 +68,9 @@ bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine:
         files.push_back({job.stem + "_eglob.txt", ratioFile(ratios.efficiencyGlobalRatio), "global efficiency"});
         files.push_back({job.stem + "_eloc.txt", ratioFile(ratios.efficiencyLocalRatio), "local efficiency"});
     }
+    if (!set.referencesName.empty()) {
+        files.push_back({set.referencesName, set.referencesContent, "references"});
+    }
     files.push_back({job.stem + std::string(kStatusFileSuffix), statusFileText(status), "status"});
     const auto path = [&](const std::string& name) { return os::joinPath(into, name); };
     std::vector<os::StagedFile> staged(files.size());
@@ -126,9 +129,9 @@ bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine:
     return written;
 }
 
-bool writeReferencesFile(const GraphJob& job, const std::string& into, const engine::Prepared& prepared,
-                         const engine::Ratios& ratios, const std::vector<std::string>& labels,
-                         graphio::ReferenceFormat format, std::ostream& err) {
+bool referencesFileContent(const GraphJob& job, const std::string& into, const engine::Prepared& prepared,
+                           const engine::Ratios& ratios, const std::vector<std::string>& labels,
+                           graphio::ReferenceFormat format, RatioFileSet& set, std::ostream& err) {
     constexpr std::uint64_t kLargestStack = std::uint64_t{1} << 30;
     const std::string path = os::joinPath(into, job.stem + graphio::referencesSuffix(format));
     const std::uint32_t nodes = prepared.graph.nodes + prepared.droppedNodes;
@@ -141,26 +144,17 @@ bool writeReferencesFile(const GraphJob& job, const std::string& into, const eng
                                    " bytes, more than 1 GiB (--write-references edges writes them as edge lists)");
         return false;
     }
-    std::string content;
     try {
-        content = format == graphio::ReferenceFormat::Npy
-                      ? graphio::referencesNpy(ratios.references, prepared.original, nodes, weighted,
-                                               prepared.graph.directed)
-                      : graphio::referencesText(ratios.references, prepared.original, labels);
+        set.referencesContent = format == graphio::ReferenceFormat::Npy
+                                    ? graphio::referencesNpy(ratios.references, prepared.original, nodes, weighted,
+                                                             prepared.graph.directed)
+                                    : graphio::referencesText(ratios.references, prepared.original, labels);
     } catch (const std::bad_alloc&) {
         diagnostics::cantWrite(err, path, "not enough memory to hold its references' file");
         return false;
     }
-    os::Directory directory = os::openDirectory(into);
-    const os::ReplaceOutcome outcome = os::replaceFile(directory, job.stem + graphio::referencesSuffix(format), content);
-    os::closeDirectory(directory);
-    if (!outcome.strayTemporary.empty()) {
-        diagnostics::cantRemove(err, os::joinPath(into, outcome.strayTemporary), outcome.strayReason);
-    }
-    if (!outcome.written) {
-        diagnostics::cantWrite(err, path, outcome.reason);
-    }
-    return outcome.written;
+    set.referencesName = job.stem + graphio::referencesSuffix(format);
+    return true;
 }
 
 namespace {

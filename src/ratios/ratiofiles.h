@@ -22,6 +22,10 @@ struct RatioFileSet {
     bool lambdaGamma = true;
     bool omega = false;
     bool efficiency = false;
+    // The references' file (referencesFileContent), written with the others
+    // or not at all; empty name: none.
+    std::string referencesName;
+    std::string referencesContent;
 };
 
 // Writes <net>_lambda.txt and <net>_gamma.txt (and the others of the set)
@@ -34,14 +38,15 @@ struct RatioFileSet {
 bool writeRatioFiles(const GraphJob& job, const std::string& into, const engine::Ratios& ratios,
                      const RatioFileSet& set, const std::string& status, std::ostream& err);
 
-// Writes the network's references (engine::Ratios::references) to
-// <net>_references.txt or .npy, replaced whole; nodes are the network's,
-// labels their names where its file gave them. False, after saying why on
-// err, when the file was not written (a .npy stack over 1 GiB is not
-// attempted: edge lists grow with the edges, not the nodes' square).
-bool writeReferencesFile(const GraphJob& job, const std::string& into, const engine::Prepared& prepared,
-                         const engine::Ratios& ratios, const std::vector<std::string>& labels,
-                         graphio::ReferenceFormat format, std::ostream& err);
+// The network's references (engine::Ratios::references) as
+// <net>_references.txt or .npy holds them, into set (written by
+// writeRatioFiles with the others); nodes are the network's, labels their
+// names where its file gave them. False, after saying why on err, when there
+// is no such file to write (a .npy stack over 1 GiB is not attempted: edge
+// lists grow with the edges, not the nodes' square).
+bool referencesFileContent(const GraphJob& job, const std::string& into, const engine::Prepared& prepared,
+                           const engine::Ratios& ratios, const std::vector<std::string>& labels,
+                           graphio::ReferenceFormat format, RatioFileSet& set, std::ostream& err);
 
 // A refused network's earlier ratio and status files, which would pass for
 // its numbers, renamed <name>.stale (.stale-2 and on where that is taken:
