@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/numformat.h"
+#include "common/os.h"
 #include "engine/columns.h"
 #include "engine/listening.h"
 #include "engine/network.h"
@@ -93,7 +94,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     for (int k = 0; k < mxGetNumberOfFields(settings); ++k) {
         givenNames.emplace_back(mxGetFieldNameByNumber(settings, k));
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = os::usableCores();
     const graphio::NamedSettings read = graphio::readNamedSettings(
         givenNames, [&](const std::string& name) { return hostValue(mxGetField(settings, 0, name.c_str())); },
         graphio::HostStyle::Octave, cores);

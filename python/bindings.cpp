@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/numformat.h"
+#include "common/os.h"
 #include "engine/columns.h"
 #include "engine/graph.h"
 #include "engine/network.h"
@@ -114,7 +115,7 @@ graphio::NamedSettings readSettings(const py::dict& given) {
     for (const auto& item : given) {
         names.push_back(py::str(item.first).cast<std::string>());
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = os::usableCores();
     graphio::NamedSettings read = graphio::readNamedSettings(
         names, [&](const std::string& name) { return hostValue(given[py::str(name)]); }, graphio::HostStyle::Python,
         cores);

@@ -203,6 +203,10 @@ std::chrono::nanoseconds threadFileTime();
 // limit is far away), so that helper threads do not run it out.
 std::size_t freeDescriptors();
 
+// The CPUs this process may run on: its affinity (what taskset, a Slurm
+// job's cgroup or Windows' process affinity give it), at least 1.
+unsigned usableCores();
+
 // For the helper threads of overlapped file work: interrupts go to the main
 // thread, whose handler then cleans up after every thread.
 void holdInterruptsInThisThread();

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -219,6 +221,17 @@ std::size_t freeDescriptors() {
         free += ::fcntl(static_cast<int>(fd), F_GETFD) == -1 ? 1 : 0;
     }
     return free;
+}
+
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0) {
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void holdInterruptsInThisThread() {

@@ -215,6 +215,21 @@ std::size_t freeDescriptors() {
     return 1 << 16;  // handles have no per-process limit that a user sets
 }
 
+unsigned usableCores() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+        unsigned count = 0;
+        for (DWORD_PTR bits = process; bits != 0; bits &= bits - 1) {
+            ++count;
+        }
+        return count;
+    }
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return std::max<unsigned>(1, info.dwNumberOfProcessors);
+}
+
 void holdInterruptsInThisThread() {
     // Console control events come on a thread of their own.
 }

@@ -136,7 +136,7 @@ Ratios computeRatios(const Graph& g, const ReferenceSettings& settings,
                                    g.offsets.size() * sizeof(std::size_t) +
                                    g.neighbours.size() * sizeof(std::uint32_t) + g.edges.size() * sizeof(Edge) +
                                    g.weights.size() * sizeof(double) + 1;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = settings.cores == 0 ? settings.threads : settings.cores;
     const auto affordable = static_cast<unsigned>(std::max<std::size_t>(1, kReferenceBudget / graphBytes));
     const unsigned threads = std::min({settings.threads, cores, affordable});
     // The network's own path length runs alone, on every thread; a

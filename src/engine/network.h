@@ -79,6 +79,7 @@ struct ReferenceSettings {
     bool keepReferences = false;
     std::uint64_t seed = 1;
     unsigned threads = 1;  // at most; fewer where the cores or the budget say so
+    unsigned cores = 0;    // the CPUs the process may run on, as the front end found them (0: threads)
     bool largestComponent = false;
     void (*onHelperStart)() = nullptr;  // called first on each helper thread
     const std::atomic<bool>* stop = nullptr;  // when set, computeRatios ends early and throws Stopped

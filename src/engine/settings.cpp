@@ -117,7 +117,10 @@ std::vector<EngineSetting> makeSettings() {
          [](const S& s) { return flag(s.efficiency); }},
         {"seed", K::Whole, kSeedRange, {}, {}, "S", "the seed of every reference's random stream (default 1)", "",
          "seed", "", 280, 0, [](S& s, const V& v) { s.seed = v.whole; }, [](const S& s) { return whole(s.seed); }},
-        {"jobs", K::Whole, kJobsRange, {}, {}, "N", "threads (default: every core)", "", "", "every core", 290, 'j',
+        {"jobs", K::Whole, kJobsRange, {}, {}, "N",
+         "threads (default: every CPU this process may run\n"
+         "on: its affinity, as taskset or a Slurm job sets it)",
+         "", "", "every CPU this process may run on", 290, 'j',
          [](S& s, const V& v) { s.threads = static_cast<unsigned>(v.whole); },
          [](const S& s) { return whole(s.threads); }},
     };

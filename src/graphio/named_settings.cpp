@@ -146,10 +146,11 @@ std::string hostSpelling(const AnalysisSetting& setting, const AnalysisSettings&
 
 NamedSettings readNamedSettings(const std::vector<std::string>& names,
                                 const std::function<HostValue(const std::string& name)>& value, HostStyle style,
-                                unsigned threads) {
+                                unsigned cores) {
     NamedSettings out;
     Reader reader{style, {}, false};
-    out.settings.engine.threads = threads;
+    out.settings.engine.threads = cores;
+    out.settings.engine.cores = cores;
     for (const std::string& name : names) {
         const AnalysisSetting* row = findSetting(name);
         if (row == nullptr) {

@@ -46,10 +46,11 @@ struct NamedSettings {
 
 // names: every setting the caller gave; value: a given one's. A host whose
 // numbers are all reals (R, Octave) takes a whole real for a whole number
-// and 0 or 1 for a flag. threads: the default of jobs.
+// and 0 or 1 for a flag. cores: the CPUs the process may run on (the
+// platform's word, os::usableCores), jobs' default and its cap.
 NamedSettings readNamedSettings(const std::vector<std::string>& names,
                                 const std::function<HostValue(const std::string& name)>& value, HostStyle style,
-                                unsigned threads);
+                                unsigned cores);
 
 // A setting as the host writes it, with the value it has in settings where
 // the value is a choice (lattice_rule='networkx') or a flag (always its true

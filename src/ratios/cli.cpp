@@ -186,8 +186,10 @@ int mergeTableFiles(const std::vector<std::string>& arguments, std::ostream& out
 
 RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     RatiosCommand command;
-    const unsigned cores = std::thread::hardware_concurrency();
-    command.study.engine.threads = cores == 0 ? 1 : cores;
+    // The CPUs this process may run on, not the machine's: a job's, a
+    // taskset's.
+    command.study.engine.cores = os::usableCores();
+    command.study.engine.threads = command.study.engine.cores;
     // Interrupts go to the main thread, whose handler removes the temporaries.
     command.study.engine.onHelperStart = os::holdInterruptsInThisThread;
     const auto fail = [&] {

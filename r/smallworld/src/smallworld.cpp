@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/numformat.h"
+#include "common/os.h"
 #include "engine/columns.h"
 #include "engine/listening.h"
 #include "graphio/analysis.h"
@@ -54,7 +55,7 @@ graphio::HostValue hostValue(SEXP value) {
 graphio::NamedSettings readSettings(const Rcpp::List& given) {
     const std::vector<std::string> names =
         given.size() == 0 ? std::vector<std::string>() : Rcpp::as<std::vector<std::string>>(given.names());
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = os::usableCores();
     graphio::NamedSettings read = graphio::readNamedSettings(
         names, [&](const std::string& name) { return hostValue(given[name]); }, graphio::HostStyle::R, cores);
     if (!read.problem.empty()) {
