@@ -315,8 +315,9 @@ TEST(Ratios, ABadCommandLineRunsNothing) {
              tryHelp},
         {{"--format", "edges", "--labels", "rows", "data"},
          "smallworld-ratios: option '--labels' is for matrices; an edge list's header is --header\n" + tryHelp},
-        {{"--table", joined("nodir", "t.tsv"), "data"},
-         "smallworld-ratios: can't write " + joined("nodir", "t.tsv") + ": no such directory: nodir\n"},
+        {{"--table", joined(joined("nodir", "deeper"), "t.tsv"), "data"},
+         "smallworld-ratios: can't write " + joined(joined("nodir", "deeper"), "t.tsv") +
+             ": no such directory: " + joined("nodir", "deeper") + "\n"},
         {{"--merge-tables", "merged.tsv"},
          "smallworld-ratios: option '--merge-tables' needs an output and at least one table\n" + tryHelp},
         {{"--directed", "--clustering", "transitivity", "data"},
@@ -344,6 +345,11 @@ TEST(Ratios, ABadCommandLineRunsNothing) {
         EXPECT_FALSE(fs::exists(w.data / "n_gamma.txt"));
     }
     Workspace w;
+    // A table's directory is made, as --output-dir's is (job arrays' shards
+    // name tables/shard-K.tsv).
+    writeFile(w.data / "n_graph.txt", ringMatrix(10));
+    EXPECT_EQ(w.run({"--references", "2", "--no-files", "--table", joined("tables", "t.tsv"), "data"}).status, 0);
+    EXPECT_TRUE(fs::exists(w.root.path / "tables" / "t.tsv"));
     const ToolRun help = w.run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--largest-component"), std::string::npos);

@@ -34,6 +34,8 @@ TEST(Sweep, RangesAndListsBecomeValuesAndNames) {
         {"0:0.5:0.1", "a density of 0.0: each must be above 0 and at most 1"},
         {"0.5,1.5", "a density of 1.5: each must be above 0 and at most 1"},
         {"0.1:0.5", "a range is start:stop:step"},
+        // MATLAB's order, start:step:stop, whose start is then its stop.
+        {"0.01:0.01:0.1", "0.01:0.01:0.1 reads as start 0.01, stop 0.01, step 0.1: one value; the order is start:stop:step"},
         {"0.5:0.1:0.1", "a range needs a step above 0 and a stop not below its start"},
         {"0.1:0.5:0", "a range needs a step above 0 and a stop not below its start"},
         {"1e-1,0.2", "\"1e-1\" is not a number written with digits and a point"},

@@ -148,7 +148,6 @@ SETTINGS = {
     # and in a sweep; a range whose stop is its start; -log w of w = 1.
     "threshold at a weight": {"threshold": 0.9},
     "threshold sweep at weights": {"threshold": "0.5,0.9"},
-    "density range of one value": {"density": "0.3:0.3:0.1"},
     "neglog": {"weighted": True, "length": "neglog"},
     # The maximum spanning tree first: connected where the density alone is
     # not; a density below the tree's n - 1 edges refused.
@@ -177,7 +176,7 @@ SETTINGS = {
 }
 # Each sweep's values, as the program's table names them.
 SWEEPS = {"threshold sweep": ["0.5", "0.6"], "threshold sweep at weights": ["0.5", "0.9"],
-          "density range of one value": ["0.3"], "spanning tree sweep": ["0.10", "0.41"],
+          "spanning tree sweep": ["0.10", "0.41"],
           "efficiency sweep": ["0.50", "0.95"], "directed threshold sweep": ["0.5", "0.6"]}
 CASES = [
     ("asymmetric_weights", asymmetric_weights(),
@@ -196,7 +195,7 @@ CASES = [
     ("complete", np.ones((8, 8)) - np.eye(8), ["binary", "threshold", "density"]),
     # Weights 1 and 0.9 exactly, and chords of 0.5 exactly.
     ("weights_at_the_values", ring(12, 1.0, [(0, 6, 0.5), (3, 9, 0.5)]),
-     ["threshold at a weight", "threshold sweep at weights", "density range of one value", "neglog"]),
+     ["threshold at a weight", "threshold sweep at weights", "neglog"]),
     ("weak_bridge", weak_bridge(),
      ["density alone", "spanning tree", "spanning tree too sparse", "spanning tree sweep"]),
     ("chorded_ring", ring(30, 1.0, [(0, 15, 1.0), (5, 20, 1.0), (10, 25, 1.0), (3, 17, 1.0)]),
@@ -492,14 +491,18 @@ def test_the_table_names_each_fault_once():
 
 def test_the_rules_edges_are_ruled_as_documented():
     """A weight equal to a threshold is no edge, alone or in a sweep; a
-    range whose stop is its start is its one value; -log 1 is a length of 0."""
+    range whose stop is its start is refused, as MATLAB's start:step:stop
+    read as start:stop:step; -log 1 is a length of 0."""
     case = [(n, m) for n, m, _ in CASES if n == "weights_at_the_values"]
     at = program_rows("threshold at a weight", case)[("weights_at_the_values", "")]
     swept = program_rows("threshold sweep at weights", case)
     assert at["edges"] == swept[("weights_at_the_values", "0.9")]["edges"] == "12"  # the ring's 1s alone
     assert swept[("weights_at_the_values", "0.5")]["edges"] == "24"  # the chords of 0.5 are not above it
-    one = program_rows("density range of one value", case)
-    assert list(one) == [("weights_at_the_values", "0.3")] and one[("weights_at_the_values", "0.3")]["edges"] == "20"
+    says = "0.01:0.01:0.1 reads as start 0.01, stop 0.01, step 0.1: one value; the order is start:stop:step"
+    run = subprocess.run([RATIOS, "--density", "0.01:0.01:0.1", "."], capture_output=True, text=True)
+    assert run.returncode == 1 and says in run.stderr, run.stderr
+    with pytest.raises(ValueError, match=re.escape(says)):
+        smallworld.study([case[0][1]], density="0.01:0.01:0.1")
     neglog = program_rows("neglog", case)[("weights_at_the_values", "")]
     # Every ring edge of weight 1 is a length of 0: taken (not refused as
     # above 1), L = 0, and sigma's division by lambda = 0 said, not ok.

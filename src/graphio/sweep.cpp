@@ -91,6 +91,14 @@ bool parseSweep(std::string_view text, bool density, Sweep& sweep, std::string& 
         const double start = numbers[0];
         const double stop = numbers[1];
         const double step = numbers[2];
+        if (start == stop) {
+            // MATLAB's start:step:stop would give one value read this way:
+            // a single value is written alone.
+            reason = std::string(text) + " reads as start " + std::string(fields[0]) + ", stop " +
+                     std::string(fields[1]) + ", step " + std::string(fields[2]) +
+                     ": one value; the order is start:stop:step";
+            return false;
+        }
         if (step <= 0 || stop < start) {
             reason = "a range needs a step above 0 and a stop not below its start";
             return false;

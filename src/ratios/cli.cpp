@@ -43,6 +43,17 @@ bool usageError(std::ostream& err, const std::string& what) {
     return false;
 }
 
+// A directory there, or made now (its parent must be there); one that
+// another task of a job array made meanwhile counts as made. False with the
+// reason.
+bool directoryThereOrMade(const std::string& directory, std::string& reason) {
+    std::string target;
+    if (os::outputKind(directory, target) == os::OutputKind::Directory || os::makeDirectory(directory, reason)) {
+        return true;
+    }
+    return os::outputKind(directory, target) == os::OutputKind::Directory;
+}
+
 // The rules between options: what contradicts, what needs another, what
 // a run would not heed (said, and the run goes on); --output-dir made where
 // it is not there yet. False after saying what is wrong.
@@ -85,9 +96,8 @@ bool optionsAgree(RatiosCommand& command, const std::set<std::string>& given, st
         }
         // A directory not there yet is made (its parent must be there).
         const std::string& directory = *command.study.outputDir;
-        std::string target;
         std::string reason;
-        if (os::outputKind(directory, target) != os::OutputKind::Directory && !os::makeDirectory(directory, reason)) {
+        if (!directoryThereOrMade(directory, reason)) {
             const bool there = os::sameFile(os::workingDirectory(), directory, directory);
             diagnostics::cantWrite(err, directory, there ? "a file, not a directory" : reason);
             return false;
@@ -117,12 +127,13 @@ bool tablePlacesThere(const StudySettings& study, std::ostream& err) {
             diagnostics::directoryForFile(err, option, *path);
             return false;
         }
-        // Its directory must be there before hours of references, not after.
+        // Its directory there before hours of references, not after: made
+        // as --output-dir's is (its parent must be there).
         const std::size_t slash = path->find_last_of(os::kWindows ? "/\\" : "/");
         const std::string parent =
             slash == std::string::npos ? "." : slash == 0 ? path->substr(0, 1) : path->substr(0, slash);
-        std::string parentTarget;
-        if (os::outputKind(parent, parentTarget) != os::OutputKind::Directory) {
+        std::string reason;
+        if (!directoryThereOrMade(parent, reason)) {
             diagnostics::cantWrite(err, *path, "no such directory: " + parent);
             return false;
         }
