@@ -25,21 +25,21 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // sizes, so that the r-th edge is found, and an edge taken out or put back,
 // in O(log m).
 struct RankedEdges {
-    const std::vector<double>& key;
+    std::vector<double> key;  // each edge's, set before it is inserted
     std::vector<std::uint32_t> left, right, size;
     std::vector<std::uint64_t> priority;
     std::uint32_t root = kNone;
 
-    explicit RankedEdges(const std::vector<double>& keys)
-        : key(keys), left(keys.size(), kNone), right(keys.size(), kNone), size(keys.size(), 1), priority(keys.size()) {
-        for (std::size_t e = 0; e < keys.size(); ++e) {
+    explicit RankedEdges(std::size_t edges)
+        : key(edges), left(edges, kNone), right(edges, kNone), size(edges, 1), priority(edges) {
+        for (std::size_t e = 0; e < edges; ++e) {
             std::uint64_t z = e + 0x9E3779B97F4A7C15ull;  // splitmix64
             z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
             z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
             priority[e] = z ^ (z >> 31);
         }
     }
-    bool before(std::uint32_t a, std::uint32_t b) const { return key[a] < key[b] || (key[a] == key[b] && a < b); }
+    bool before(std::uint32_t a, std::uint32_t b) const { return std::make_pair(key[a], a) < std::make_pair(key[b], b); }
     std::uint32_t sizeOf(std::uint32_t t) const { return t == kNone ? 0 : size[t]; }
     void update(std::uint32_t t) { size[t] = 1 + sizeOf(left[t]) + sizeOf(right[t]); }
 
@@ -145,7 +145,6 @@ void dealWeightsKeepingStrengths(Graph& reference, const std::vector<double>& st
                                  const std::atomic<bool>* stop) {
     std::vector<double> left = strengths;
     const std::size_t m = reference.edges.size();
-    std::vector<double> key(m);
     // Each node's edges, to rank again those whose key a weight changed.
     std::vector<std::size_t> start(static_cast<std::size_t>(reference.nodes) + 1, 0);
     for (const auto& [u, v] : reference.edges) {
@@ -159,9 +158,9 @@ void dealWeightsKeepingStrengths(Graph& reference, const std::vector<double>& st
         incident[fill[reference.edges[e].first]++] = e;
         incident[fill[reference.edges[e].second]++] = e;
     }
-    RankedEdges ranked(key);
+    RankedEdges ranked(m);
     for (std::uint32_t e = 0; e < m; ++e) {
-        key[e] = left[reference.edges[e].first] * left[reference.edges[e].second];
+        ranked.key[e] = left[reference.edges[e].first] * left[reference.edges[e].second];
         ranked.insert(e);
     }
     WeightsLeft weights(m);
@@ -184,7 +183,7 @@ void dealWeightsKeepingStrengths(Graph& reference, const std::vector<double>& st
                 const std::uint32_t e = incident[k];
                 if (!dealt[e]) {
                     ranked.erase(e);
-                    key[e] = left[reference.edges[e].first] * left[reference.edges[e].second];
+                    ranked.key[e] = left[reference.edges[e].first] * left[reference.edges[e].second];
                     ranked.insert(e);
                 }
             }

@@ -74,8 +74,8 @@ std::string labelsProblem(const std::vector<std::string>& header, const std::vec
         for (std::size_t k = 0; k < labels->size(); ++k) {
             const auto [at, added] = seen.emplace((*labels)[k], k);
             if (!added) {
-                const std::string where = labels == &header ? "columns " : "rows ";
-                return (labels == &header ? "line " + std::to_string(headerLine) + ": " : std::string()) + where +
+                const std::string which = labels == &header ? "columns " : "rows ";
+                return (labels == &header ? "line " + std::to_string(headerLine) + ": " : std::string()) + which +
                        std::to_string(at->second + 1) + " and " + std::to_string(k + 1) + " are both labelled \"" +
                        (*labels)[k] + "\": a label names one node";
             }
