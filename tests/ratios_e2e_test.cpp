@@ -1460,3 +1460,19 @@ TEST(Ratios, ARerunSetsAsideTheKindsOfFileItDoesNotWrite) {
     EXPECT_TRUE(fs::exists(w.data / "n_references.npy"));
     EXPECT_TRUE(fs::exists(w.data / "n_lambda.txt"));
 }
+
+// Options anywhere on the line, as GNU tools take them: after the data
+// directory too; "--" ends them, and a directory named as an option follows it.
+TEST(Ratios, OptionsAnywhereAndDashDashEndsThem) {
+    Workspace w;
+    writeFile(w.data / "n_graph.txt", ringMatrix(10));
+    const ToolRun after = w.run({"data", "--no-files", "--references", "10", "--table", "t.tsv"});
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_FALSE(fs::exists(w.data / "n_lambda.txt"));
+    EXPECT_EQ(field(tableRows(readFile(w.root.path / "t.tsv")).at(0), kReferences), "10");
+    fs::create_directory(w.root.path / "--odd");
+    writeFile(w.root.path / "--odd" / "m_graph.txt", ringMatrix(10));
+    const ToolRun ended = w.run({"--references", "2", "--", "--odd"});
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_TRUE(fs::exists(w.root.path / "--odd" / "m_lambda.txt"));
+}

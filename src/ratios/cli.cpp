@@ -214,29 +214,31 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
         usageError(err, what);
         return fail();
     };
-    int k = 1;
-    for (; k < argc; ++k) {
+    // Options anywhere, as GNU tools take them, until "--"; every other
+    // argument a data directory, in its order.
+    bool optionsEnded = false;
+    for (int k = 1; k < argc; ++k) {
         const std::string_view argument = argv[k];
-        const Option* option = argument.size() >= 2 && argument[0] == '-' ? findOption(argument) : nullptr;
-        if (argument.size() >= 2 && argument[0] == '-' && argument != "--") {
-            const std::string name = option != nullptr ? option->name : std::string(argument.substr(0, argument.find('=')));
-            if (!given.insert(name).second && name != "--help" && name != "--version") {
-                return refuse("option '" + name + "' is given twice");
-            }
-            if (given.count("--density") > 0 && given.count("--threshold") > 0) {
-                return refuse("options '--density' and '--threshold' both say which weights are edges: give one");
-            }
-        }
-        if (os::kWindows && argument == "/?") {
+        if (os::kWindows && !optionsEnded && argument == "/?") {
             command.action = RatiosCommand::Action::Help;
             return command;
         }
-        if (argument.size() < 2 || argument[0] != '-') {
-            break;
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            const std::vector<std::string> named = os::directoryArguments(k, k + 1, argv);
+            command.dataDirs.insert(command.dataDirs.end(), named.begin(), named.end());
+            continue;
         }
         if (argument == "--") {
-            ++k;
-            break;
+            optionsEnded = true;
+            continue;
+        }
+        const Option* option = findOption(argument);
+        const std::string named = option != nullptr ? option->name : std::string(argument.substr(0, argument.find('=')));
+        if (!given.insert(named).second && named != "--help" && named != "--version") {
+            return refuse("option '" + named + "' is given twice");
+        }
+        if (given.count("--density") > 0 && given.count("--threshold") > 0) {
+            return refuse("options '--density' and '--threshold' both say which weights are edges: give one");
         }
         if (option == nullptr) {
             diagnostics::unknownOption(err, argument);
@@ -308,7 +310,6 @@ RatiosCommand parseRatiosCommand(int argc, char** argv, std::ostream& err) {
     if (!optionsAgree(command, given, err)) {
         return fail();
     }
-    command.dataDirs = os::directoryArguments(k, argc, argv);
     if (!tablePlacesThere(command.study, err)) {
         return fail();
     }

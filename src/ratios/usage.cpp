@@ -26,7 +26,7 @@ void printRatiosUsage(std::ostream& out) {
            "        file, known by their first bytes (a stack of matrices in a .npy file\n"
            "        is one network a slice)\n"
            "\n"
-           "Options (before the first DATA_DIR; -- ends them):\n";
+           "Options (anywhere on the line; -- ends them, what follows is DATA_DIRs):\n";
     // Each option's names and value in a column of 24, its help beside and
     // under it; names too wide for the column stand on a line of their own.
     constexpr std::size_t kColumn = 24;
