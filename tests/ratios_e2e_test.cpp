@@ -1476,3 +1476,21 @@ TEST(Ratios, OptionsAnywhereAndDashDashEndsThem) {
     EXPECT_EQ(ended.status, 0) << ended.err;
     EXPECT_TRUE(fs::exists(w.root.path / "--odd" / "m_lambda.txt"));
 }
+
+// --progress leaves a log a person can follow where standard error is no
+// terminal: (lines every few seconds on long runs, here too short for one)
+// and the closing summary; without it standard error says nothing more.
+TEST(Ratios, ProgressLeavesASummaryInALog) {
+    Workspace w;
+    writeFile(w.data / "a_graph.txt", ringMatrix(10));
+    writeFile(w.data / "b_graph.txt", "0 1\n1 0\n");
+    const ToolRun quiet = w.run({"-k", "--references", "2", "data"});
+    const ToolRun logged = w.run({"-k", "--references", "2", "--progress", "data"});
+    EXPECT_EQ(logged.status, quiet.status);
+    ASSERT_EQ(logged.err.rfind(quiet.err, 0), 0u) << logged.err;
+    const std::string summary = logged.err.substr(quiet.err.size());
+    EXPECT_EQ(summary.rfind("smallworld-ratios: done: 2 networks, 2 rows, 1 ok and 1 not, 1 networks' files written, in ", 0),
+              0u)
+        << summary;
+    EXPECT_EQ(summary.substr(summary.size() - 3), " s\n");
+}

@@ -109,8 +109,10 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     std::size_t finished = 0;
     LastRead computed;
     const std::size_t referencesEach = std::size_t{study.engine.references} + study.engine.latticeReferences;
-    Progress progress = startProgress(jobs.size() * referencesEach);
+    Progress progress = startProgress(jobs.size() * referencesEach, jobs.size(), study.progress, err);
     for (std::size_t k = 0; k < jobs.size() && !stopped; ++k) {
+        progress.networksDone = k;
+        showProgress(progress, err, 0);
         if (stop.load()) {
             for (std::size_t later = k; later < jobs.size(); ++later) {
                 outcomes[later].status = "interrupted";
@@ -211,7 +213,12 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
             ++finished;
         }
     }
-    finishProgress(progress, err);
+    StudyDone done;
+    done.rows = jobs.size();
+    done.ok = static_cast<std::size_t>(
+        std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.status == "ok"; }));
+    done.written = study.noFiles ? 0 : finished;
+    finishProgress(progress, done, err);
     os::stopOnInterrupt(nullptr);
     if (!study.read.variable.empty() && !anyMatFile && !jobs.empty()) {
         err << diagnostics::program() << ": option '--variable' did nothing: no graph file read was a .mat file"

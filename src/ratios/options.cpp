@@ -194,6 +194,15 @@ std::vector<Option> programOptions() {
              c.study.tablePath = std::string(v.text);
              return std::string();
          }, 360},
+        {"--progress", "", "", K::Flag, kNoRange, {},
+         "where standard error is no terminal (a log: nohup,\n"
+         "Slurm, GNU parallel) a line every 5 s: networks and\n"
+         "references done, rate, time left; and, either way, a\n"
+         "closing line: networks, rows ok and not, files, time",
+         [](RatiosCommand& c, const OptionValue&) {
+             c.study.progress = true;
+             return std::string();
+         }, 365},
         {"--help", "-h", "", K::Action, kNoRange, {}, "print this text",
          [](RatiosCommand& c, const OptionValue&) {
              c.action = RatiosCommand::Action::Help;

@@ -27,6 +27,7 @@ struct StudySettings {
     std::optional<std::string> tablePath;
     std::optional<std::string> aucPath;
     Shard shard;  // the networks this run computes
+    bool progress = false;  // --progress: a line every few seconds where standard error is a log, and a summary
 };
 
 }  // namespace smallworld::ratios
