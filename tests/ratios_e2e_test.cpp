@@ -382,6 +382,14 @@ TEST(Ratios, NoInputIsWrittenOverAndNoGraphIsNoSuccess) {
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "smallworld-ratios: no graph file (a name ending in _graph.txt) in data\n");
     EXPECT_EQ(empty.names(), std::vector<std::string>{"_graph.txt"});
+    // Arrays there, but none with the suffix: the message says which finds them.
+    Workspace arrays;
+    writeFile(arrays.data / "a.mat", "");
+    writeFile(arrays.data / "b_graph.npy", "");
+    const ToolRun hinted = arrays.run({"data"});
+    EXPECT_EQ(hinted.status, 1);
+    EXPECT_EQ(hinted.err,
+              "smallworld-ratios: no graph file (a name ending in _graph.txt) in data; --suffix _graph.npy finds its arrays\n");
     // A shard that holds none of the networks is no failure.
     const ToolRun shard = w.run({"--shard", "1/1000", "--suffix", "_graph.txt", "data"});
     EXPECT_EQ(shard.status, 0) << shard.err;

@@ -35,9 +35,12 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     std::vector<GraphJob> jobs;
     bool anyListed = false;
     std::size_t files = 0;
+    std::string otherSuffix;  // one that finds a directory's arrays where the suffix finds nothing
     for (const std::string& directory : distinctDirectories(dataDirs, err)) {
-        if (listGraphFiles(directory, study.suffix, study.shard, jobs, files, err)) {
+        std::string own;
+        if (listGraphFiles(directory, study.suffix, study.shard, jobs, files, err, &own)) {
             anyListed = true;
+            otherSuffix = otherSuffix.empty() ? own : otherSuffix;
         } else {
             status = kRatiosNoDirectory;
         }
@@ -58,7 +61,8 @@ int runStudy(const StudySettings& study, const std::vector<std::string>& dataDir
     }
     if (anyListed && files == 0) {
         err << diagnostics::program() << ": no graph file (a name ending in " << study.suffix << ") in "
-            << (dataDirs.size() == 1 ? dataDirs[0] : "the data directories") << std::endl;
+            << (dataDirs.size() == 1 ? dataDirs[0] : "the data directories")
+            << (otherSuffix.empty() ? "" : "; --suffix " + otherSuffix + " finds its arrays") << std::endl;
         status = kRatiosNoDirectory;
     }
     std::vector<Outcome> outcomes(jobs.size());

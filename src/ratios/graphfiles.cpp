@@ -1,6 +1,8 @@
 #include "ratios/graphfiles.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <cerrno>
 #include <functional>
 
@@ -62,17 +64,29 @@ bool readWholeFile(const std::string& directory, const std::string& name, std::s
 }
 
 bool listGraphFiles(const std::string& directory, const std::string& suffix, const Shard& shard,
-                    std::vector<GraphJob>& jobs, std::size_t& files, std::ostream& err) {
+                    std::vector<GraphJob>& jobs, std::size_t& files, std::ostream& err, std::string* otherSuffix) {
     dirreader::DirStream* stream = dirreader::opendir(directory.c_str());
     if (stream == nullptr) {
         diagnostics::cantOpen(err, directory, os::directoryErrorText(errno));
         return false;
     }
     std::vector<GraphJob> matched;
+    // The suffixes that would find arrays where none ends in suffix, the
+    // graph files' own first.
+    const char* const arrays[] = {"_graph.npy", "_graph.mat", ".npy", ".mat"};
+    std::size_t nearest = std::size(arrays);
+    const auto endsIn = [](const std::string& name, std::string_view end) {
+        return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
     errno = 0;
     while (const dirreader::DirEntry* entry = dirreader::readdir(stream)) {
         const std::string name(entry->d_name, static_cast<std::size_t>(entry->d_namlen));
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        for (std::size_t k = 0; k < nearest; ++k) {
+            if (endsIn(name, arrays[k])) {
+                nearest = k;
+            }
+        }
+        if (endsIn(name, suffix)) {
             const std::string network = name.substr(0, name.size() - suffix.size());
             matched.push_back(GraphJob{directory, name, network, std::nullopt, network, {}, 0});
         }
@@ -85,6 +99,9 @@ bool listGraphFiles(const std::string& directory, const std::string& suffix, con
         return false;
     }
     files += matched.size();
+    if (otherSuffix != nullptr) {
+        *otherSuffix = matched.empty() && nearest < std::size(arrays) ? arrays[nearest] : "";
+    }
     std::vector<GraphJob> found;
     for (GraphJob& job : matched) {
         // A .npy stack: a network a slice.

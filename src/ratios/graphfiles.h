@@ -32,8 +32,11 @@ struct GraphJob {
 // <net>_<k> with k from 0 as numpy counts them, padded to one width. files
 // counts the graph files whatever the shard. False after a diagnostic when
 // the directory cannot be listed.
+// otherSuffix, when given and no name ends in suffix: the --suffix that
+// would find the directory's .npy or .mat files ("_graph.npy", ".mat"), or "".
 bool listGraphFiles(const std::string& directory, const std::string& suffix, const Shard& shard,
-                    std::vector<GraphJob>& jobs, std::size_t& files, std::ostream& err);
+                    std::vector<GraphJob>& jobs, std::size_t& files, std::ostream& err,
+                    std::string* otherSuffix = nullptr);
 
 // A regular file's size as it is opened now; none when it cannot be.
 std::optional<std::uint64_t> fileSize(const std::string& directory, const std::string& name);
