@@ -184,7 +184,8 @@ TEST(CommandLine, TheTableGoesWhereItsNameLeads) {
 #endif
 }
 
-TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
+// Options anywhere, as GNU tools take them; "--" ends them.
+TEST(CommandLine, OptionsAnywhereAndDashDashEndsThem) {
     const std::string tryHelp = "Try 'smallworld --help' for more information.\n";
     struct Case {
         std::vector<std::string> args;
@@ -203,7 +204,8 @@ TEST(CommandLine, OptionsComeBeforeTheFirstDataDirectory) {
         {{"--", "-k"}, 0, "", false, true},
         {{"-k", "--", "-k"}, 0, "", false, true},
         {{"-k", "-k", "data"}, 0, "", true, false},
-        {{"data", "-k"}, 0, "", true, true},
+        {{"data", "-k"}, 0, "", true, false},
+        {{"data", "--", "-k"}, 0, "", true, true},
         {{"nowhere", "data"}, 1, "smallworld: can't open nowhere: *\n", true, false},
     };
     for (const Case& c : cases) {

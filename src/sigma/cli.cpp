@@ -30,19 +30,23 @@ int checkOutput(int status, std::ostream& out, std::ostream& err) {
 
 CommandLine parseCommandLine(int argc, char** argv, std::ostream& err) {
     CommandLine line;
-    int k = 1;
-    for (; k < argc; ++k) {
+    // Options anywhere, as GNU tools take them, until "--"; every other
+    // argument a data directory ("-" alone is one too), in its order.
+    bool optionsEnded = false;
+    for (int k = 1; k < argc; ++k) {
         const std::string_view argument = argv[k];
-        if (os::kWindows && argument == "/?") {
+        if (os::kWindows && !optionsEnded && argument == "/?") {
             line.action = CommandLine::Action::Help;  // as Windows users ask for it, among the options
             return line;
         }
-        if (argument.size() < 2 || argument[0] != '-') {
-            break;  // the first data directory ("-" alone is one too)
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            const std::vector<std::string> named = os::directoryArguments(k, k + 1, argv);
+            line.dataDirs.insert(line.dataDirs.end(), named.begin(), named.end());
+            continue;
         }
         if (argument == "--") {
-            ++k;
-            break;
+            optionsEnded = true;
+            continue;
         }
         if (argument == "-h" || argument == "--help") {
             line.action = CommandLine::Action::Help;
@@ -74,7 +78,6 @@ CommandLine parseCommandLine(int argc, char** argv, std::ostream& err) {
             return line;
         }
     }
-    line.dataDirs = os::directoryArguments(k, argc, argv);
     std::string target;
     if (line.tablePath && *line.tablePath != "-" &&
         os::outputKind(*line.tablePath, target) == os::OutputKind::Directory) {

@@ -25,7 +25,7 @@ void printUsage(std::ostream& out) {
            "its first \"_lambda\". Progress, files without a partner and a summary table go\n"
            "to standard output. Several data directories are run one after another.\n"
            "\n"
-           "Options (before the first DATA_DIR; -- ends them):\n"
+           "Options (anywhere on the line; -- ends them, what follows is DATA_DIRs):\n"
            "  -k, --keep-going  skip a pair whose file cannot be opened or holds no number\n"
            "                    and evaluate and write all the others\n"
            "  --table FILE      write one tab-separated table of every network of every\n"
