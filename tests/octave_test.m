@@ -78,6 +78,22 @@ for k = 1:numel(bad)
     assert(strcmp(err.identifier, 'smallworld:badSetting'), '%s: %s', bad{k}{1}, err.identifier);
   end
 end
+% What this front end's values convert to: NaN is no flag, 2^64 no seed; an
+% int32 and a 1 are taken; the uint64 seed a result holds is taken back.
+said = {{{'weighted', NaN}, 'weighted must be true or false, not nan'}, ...
+        {{'seed', 2^64}, 'seed must be a whole number from 0 to 18446744073709551615, not 18446744073709551616'}, ...
+        {{'density', '0.1'}, 'density must be a number, not char'}};
+for k = 1:numel(said)
+  try
+    smallworld_ratios(A, said{k}{1}{:});
+    error('not refused: %s', said{k}{1}{1});
+  catch err
+    assert(strcmp(err.identifier, 'smallworld:badSetting') && ~isempty(strfind(err.message, said{k}{2})), err.message);
+  end
+end
+T = smallworld_ratios(A, 'references', int32(5), 'largest_component', 1, 'seed', uint64(18446744073709551615));
+assert(isa(T.seed, 'uint64') && T.seed == intmax('uint64'));
+assert(isequal(smallworld_ratios(A, 'references', 5, 'seed', T.seed, 'largest_component', true).sigma, T.sigma));
 
 % A stack with one refused network: its reason as status, the others go on.
 cut = A; cut(1:5, 6:end) = 0; cut(6:end, 1:5) = 0;  % nodes 1-5 cut off from the rest
@@ -115,5 +131,5 @@ took = toc(heard);
 assert(~isempty(strfind(out, 'computing')) && isempty(strfind(out, 'finished')), out);
 assert(status == 124 && took < 10, 'status %d after %.1f s: %s', status, took, out);
 rmdir(work, 's');
-% Counted with the other suites' tests: the eight checks above.
-printf('8 passed in %.1fs (octave: %d example networks, a sweep, refusals, a stack, an edge list and its rule, Ctrl-C)\n', toc(started), numel(rows));
+% Counted with the other suites' tests: the nine checks above.
+printf('9 passed in %.1fs (octave: %d example networks, a sweep, refusals, conversions, a stack, an edge list and its rule, Ctrl-C)\n', toc(started), numel(rows));

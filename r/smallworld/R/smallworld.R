@@ -54,12 +54,26 @@ study <- function(graphs, density = NULL, threshold = NULL, progress = FALSE, ..
   }
   if (is.array(graphs) && length(dim(graphs)) == 3) {
     graphs <- lapply(seq_len(dim(graphs)[3]), function(k) graphs[, , k])
+  } else if (is.matrix(graphs) || is.data.frame(graphs) || inherits(graphs, "igraph")) {
+    stop("study() takes a list of graphs (or an n x n x subjects array): list(A) for one graph; ",
+         "ratios() analyses one", call. = FALSE)
   }
   if (is.null(names(graphs))) names(graphs) <- as.character(seq_along(graphs))
+  repeated <- unique(names(graphs)[duplicated(names(graphs))])
+  if (length(repeated) > 0) {
+    stop("two graphs are named ", paste0("\"", repeated, "\"", collapse = ", "),
+         ": a name is a network's, and the table's rows are found by it", call. = FALSE)
+  }
+  if (!is.null(density) && !is.null(threshold)) {
+    stop("density and threshold both say which weights are edges: give one", call. = FALSE)
+  }
   rule <- if (!is.null(density)) "density" else if (!is.null(threshold)) "threshold" else NULL
   values <- if (!is.null(density)) density else threshold
   if (is.character(values)) {
     values <- .sw_sweep_values(values, identical(rule, "density"))  # as the program reads it
+  }
+  if (anyNA(values)) {
+    stop(rule, " holds NA: a sweep's values are numbers", call. = FALSE)
   }
   values <- if (is.null(values)) NA else sort(unique(values))
   # Every setting and each value of a sweep checked before any work: a bad

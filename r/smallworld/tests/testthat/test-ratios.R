@@ -97,6 +97,14 @@ test_that("a bad setting or argument is an error from study() as from ratios(), 
   expect_error(study(list(a = A), clustering = "avg"), "clustering is one of")
   expect_error(study(list(a = A), refrences = 10), "no setting named \"refrences\"")
   expect_error(study(list(a = A), density = c(0.1, 2)), "density must be a number above 0 and at most 1, not 2")
+  # What each conversion refuses, with its reason.
+  expect_error(study(list(a = A, a = A * 2), references = 5), "two graphs are named \"a\"")
+  expect_error(study(A, references = 5), "study\\(\\) takes a list of graphs")
+  expect_error(study(list(a = A), density = c(0.1, NA)), "density holds NA")
+  expect_error(study(list(a = A), density = 0.1, threshold = 0.5), "density and threshold both")
+  expect_error(ratios(A, jobs = "2"), "jobs must be a whole number, not character")
+  expect_error(ratios(A, seed = 2^64), "seed must be a whole number from 0 to 18446744073709551615")
+  expect_error(ratios(A, weighted = NA), "weighted must be TRUE or FALSE, not NA")
   table <- smallworld:::.sw_settings()
   given <- formals(ratios)[table$name]
   expect_identical(sort(setdiff(names(formals(ratios)), c("x", "progress"))), sort(table$name))
