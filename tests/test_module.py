@@ -914,3 +914,29 @@ def test_references_as_arrays_beyond_a_gib_are_refused_before_any_work():
         smallworld.references(big, references=10, swaps=1)
     graphs = smallworld.references(nx.cycle_graph(40), references=2, swaps=1, as_graphs=True)
     assert len(graphs.random) == 2
+
+
+def test_a_sparse_matrix_is_read_as_its_edges_with_the_matrix_rules():
+    """A scipy sparse matrix gives its dense matrix's numbers under every
+    edge rule, without being made dense (a million cells here would be 8 MB
+    dense; a cohort's sparse connectomes many GB)."""
+    scipy_sparse = pytest.importorskip("scipy.sparse")
+    rng = np.random.default_rng(3)
+    dense = np.triu(rng.uniform(0.1, 1.0, (40, 40)) * (rng.uniform(size=(40, 40)) < 0.3), 1)
+    dense = dense + dense.T
+    for settings in ({}, {"density": 0.1, "largest_component": True}, {"threshold": 0.5, "largest_component": True},
+                     {"weighted": True}, {"density": 0.2, "spanning_tree": True}):
+        expected = smallworld.ratios(dense, references=3, **settings).as_dict()
+        got = smallworld.ratios(scipy_sparse.csr_matrix(dense), references=3, **settings).as_dict()
+        assert (got["edges"], got["sigma"]) == (expected["edges"], expected["sigma"]), settings
+    arcs = dense * (rng.uniform(size=dense.shape) < 0.7)
+    for transpose in (False, True):
+        expected = smallworld.ratios(arcs, references=3, directed=True, transpose=transpose, largest_component=True)
+        got = smallworld.ratios(scipy_sparse.coo_matrix(arcs), references=3, directed=True, transpose=transpose,
+                                largest_component=True)
+        assert (got.edges, got.sigma) == (expected.edges, expected.sigma)
+    lopsided = dense.copy()
+    i, j = (int(k) for k in np.argwhere(np.triu(dense) > 0)[0])
+    lopsided[i, j] += 0.25
+    with pytest.raises(ValueError, match=f"not symmetric: row {i}, column {j} weighs"):
+        smallworld.ratios(scipy_sparse.csr_matrix(lopsided), weighted=True)

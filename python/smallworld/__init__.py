@@ -113,7 +113,7 @@ def _graph_input(graph, given):
         listed = [(u, v, w) for (u, v), w in zip(graph.get_edgelist(), weights) if u != v]
         return graph.vcount(), None, _edge_array(listed), _np.array([w for _, _, w in listed], dtype=float)
     if module == "scipy":
-        graph = graph.toarray()
+        return _sparse_input(graph, directed, bool(given.get("transpose", False)))
     array = _np.asarray(graph)
     if _is_edge_array(array):
         if "density" in given or "threshold" in given:
@@ -129,6 +129,38 @@ def _graph_input(graph, given):
     if array.ndim != 2 or array.shape[0] != array.shape[1]:
         raise ValueError(f"not a square matrix: {array.shape}")
     return array.shape[0], array.astype(float), None, None
+
+
+def _sparse_input(matrix, directed, transpose):
+    """A scipy sparse matrix as the edges of its stored cells, never made
+    dense: an undirected one's upper triangle (its lower checked against
+    it, as a matrix's), a directed one's cells as arcs (row to column, or
+    column to row with transpose); the diagonal left out."""
+    if matrix.ndim != 2 or matrix.shape[0] != matrix.shape[1]:
+        raise ValueError(f"not a square matrix: {matrix.shape}")
+    coo = matrix.tocoo()
+    coo.sum_duplicates()
+    rows, columns, weights = coo.row, coo.col, coo.data.astype(float)
+    stored = weights != 0
+    rows, columns, weights = rows[stored], columns[stored], weights[stored]
+    if _np.isnan(weights).any():
+        k = int(_np.flatnonzero(_np.isnan(weights))[0])
+        raise ValueError(f"row {rows[k]}, column {columns[k]}: a NaN weight")
+    if directed:
+        if transpose:
+            rows, columns = columns, rows
+        kept = rows != columns
+        return matrix.shape[0], None, _np.stack([rows[kept], columns[kept]], axis=1).astype(_np.uint32), weights[kept]
+    cells = dict(zip(zip(rows.tolist(), columns.tolist()), weights.tolist()))
+    for (i, j), w in sorted(cells.items()):  # in row order, as a matrix's cells are checked
+        other = cells.get((j, i))
+        if other is None:
+            raise ValueError(f"not symmetric: row {i}, column {j} is an edge, row {j}, column {i} is not")
+        if abs(w - other) > 4 * _np.spacing(max(abs(w), abs(other))):
+            raise ValueError(f"not symmetric: row {i}, column {j} weighs {w!r}, row {j}, column {i} {other!r}")
+    upper = rows < columns
+    return (matrix.shape[0], None, _np.stack([rows[upper], columns[upper]], axis=1).astype(_np.uint32),
+            weights[upper])
 
 
 def _is_edge_array(graph):
