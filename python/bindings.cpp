@@ -408,6 +408,7 @@ PYBIND11_MODULE(_smallworld, m) {
     }
     m.attr("COLUMNS") = columns;
     m.def("sweep_values", &sweepValues, py::arg("text"), py::arg("density"));
+    m.def("decimal_density", &graphio::decimalDensity, py::arg("density"));
     m.def("area_under", &graphio::areaUnder, py::arg("values"), py::arg("measure"));
     m.def("edge_rule_text", &edgeRuleText, py::arg("settings"), py::arg("value"));
 }

@@ -59,3 +59,16 @@ TEST(Sweep, TheAreaUnderACurveIsTheTrapezoidRule) {
     EXPECT_EQ(areaUnder({0.1}, {5}), 0.0);
     EXPECT_TRUE(std::isnan(areaUnder({0, 1}, {1, std::nan("")})));
 }
+
+TEST(Sweep, AComputedDensityIsTheDecimalItStandsFor) {
+    const std::pair<double, double> cases[] = {
+        {0.06999999999999999, 0.07},    // np.arange, seq() and 0.01:0.01:0.1 hold it
+        {0.1 + 0.2, 0.3},               // 0.30000000000000004
+        {0.07, 0.07},
+        {1.0 / 3.0, 1.0 / 3.0},         // no decimal of 12 digits near it
+        {0.123456789012345, 0.123456789012345},
+    };
+    for (const auto& [given, read] : cases) {
+        EXPECT_EQ(decimalDensity(given), read) << given;
+    }
+}

@@ -940,3 +940,18 @@ def test_a_sparse_matrix_is_read_as_its_edges_with_the_matrix_rules():
     lopsided[i, j] += 0.25
     with pytest.raises(ValueError, match=f"not symmetric: row {i}, column {j} weighs"):
         smallworld.ratios(scipy_sparse.csr_matrix(lopsided), weighted=True)
+
+
+def test_a_computed_density_is_the_decimal_it_stands_for():
+    """np.arange(0.01, 0.11, 0.01) holds 0.06999999999999999, which is the
+    density 0.07: round(0.07 x 4950) = 347 edges, as the program reads
+    "0.07", and 0.07 in sweep_value (346 edges before)."""
+    rng = np.random.default_rng(5)
+    weights = np.triu(rng.uniform(size=(100, 100)), 1)
+    weights = weights + weights.T
+    computed = np.arange(0.01, 0.11, 0.01)[6]
+    assert computed != 0.07
+    typed = smallworld.ratios(weights, density=0.07, references=2, largest_component=True)
+    assert smallworld.ratios(weights, density=computed, references=2, largest_component=True).edges == typed.edges == 347
+    table = smallworld.study([weights], density=[computed], references=2, largest_component=True)
+    assert list(table["sweep_value"]) == [0.07] and list(table["edges"]) == [347]

@@ -87,7 +87,8 @@ def _sweep_values(given, density):
     "start:stop:step" (through the program's own reading), or a sequence of
     numbers."""
     if isinstance(given, (list, tuple, _np.ndarray)):
-        return sorted(set(float(v) for v in given))
+        # np.arange's 0.06999999999999999 is the density 0.07, as the engine reads it.
+        return sorted(set(_smallworld.decimal_density(float(v)) if density else float(v) for v in given))
     text = str(given)
     if "," in text or ":" in text:
         return _smallworld.sweep_values(text, density)

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/numformat.h"
+#include "graphio/sweep.h"
 
 namespace smallworld::graphio {
 namespace {
@@ -50,7 +51,7 @@ std::vector<AnalysisSetting> readingSettings() {
          "Rubinov & Sporns 2010", "edge_rule", "none: every non-zero weight", 80, 0,
          [](S& s, const V& v) {
              s.rule.kind = EdgeRule::Kind::Density;
-             s.rule.value = v.number;
+             s.rule.value = decimalDensity(v.number);  // as typed, where a front end computed it
          },
          [](const S& s) { return ruleValue(s, EdgeRule::Kind::Density); }},
         {"density_ties", K::Choice, kNoRange, namesOf(kDensityTiesNames), {}, "column|row",

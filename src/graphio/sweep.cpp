@@ -157,4 +157,20 @@ double areaUnder(const std::vector<double>& values, const std::vector<double>& m
     return area;
 }
 
+double decimalDensity(double density) {
+    if (!std::isfinite(density) || density == 0) {
+        return density;
+    }
+    const double ulp = std::nextafter(std::fabs(density), HUGE_VAL) - std::fabs(density);
+    for (int digits = 1; digits <= 12; ++digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*g", digits, density);
+        const double decimal = std::strtod(text, nullptr);
+        if (std::fabs(decimal - density) <= 4 * ulp) {
+            return decimal;
+        }
+    }
+    return density;
+}
+
 }  // namespace smallworld::graphio

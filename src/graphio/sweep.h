@@ -30,4 +30,11 @@ bool parseSweep(std::string_view text, bool density, Sweep& sweep, std::string& 
 // rule, in the values' own units); NaN when any point is not finite.
 double areaUnder(const std::vector<double>& values, const std::vector<double>& measure);
 
+// A density as a decimal: one within 4 units in the last place of a decimal
+// of at most 12 significant digits is that decimal (0.06999999999999999,
+// what 0.01:0.01:0.1 holds in MATLAB, numpy and R, is 0.07), so that a
+// density typed as text and one computed give the same edges; others as
+// they are.
+double decimalDensity(double density);
+
 }  // namespace smallworld::graphio

@@ -47,7 +47,7 @@ std::string edgeRule(RatiosCommand& command, std::string_view text, bool density
     }
     double real = std::nan("");
     realNumber(text, real);
-    rule.value = real;
+    rule.value = density ? graphio::decimalDensity(real) : real;
     return graphio::ruleValueNeeds(rule.kind, real);
 }
 
