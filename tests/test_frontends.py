@@ -328,14 +328,26 @@ def octave_value(value):
         f"'{value}'" if isinstance(value, str) else repr(value)
 
 
-def host_rows(front_end, setting, value, cases):
+# R's other inputs of a matrix x, for the settings table's cases: an igraph
+# graph and an edge list (nodes from 1, weights in a third column).
+R_INPUTS = {
+    "igraph": "x <- igraph::graph_from_adjacency_matrix(x, mode = if (isTRUE(settings$directed)) 'directed' "
+              "else 'undirected', weighted = TRUE, diag = FALSE)",
+    "edge list": "x <- { cells <- which(if (isTRUE(settings$directed)) x != 0 else upper.tri(x) & x != 0, "
+                 "arr.ind = TRUE); cells <- cells[order(cells[, 1], cells[, 2]), , drop = FALSE]; "
+                 "cbind(cells, x[cells]) }",
+}
+
+
+def host_rows(front_end, setting, value, cases, convert=None):
     settings = dict(COMMON, **settings_at(setting, value))
     with tempfile.TemporaryDirectory() as work:
         for name, matrix in cases:
             np.asarray(matrix, dtype="<f8").T.tofile(os.path.join(work, name + ".bin"))  # column order
         if front_end == "R":
             given = "list(" + ", ".join(f"{k} = {r_value(v)}" for k, v in settings.items()) + ")"
-            command = ["Rscript", "-e", R_SCRIPT, work, given]
+            script = R_SCRIPT if convert is None else R_SCRIPT.replace("  row <- tryCatch(", f"  {convert}\n  row <- tryCatch(")
+            command = ["Rscript", "-e", script, work, given]
         else:
             given = "{" + ", ".join(f"'{k}', {octave_value(v)}" for k, v in settings.items()) + "}"
             script = os.path.join(work, "cases.m")
@@ -473,6 +485,34 @@ def test_every_setting_of_the_table_agrees_everywhere(setting):
                 del SETTINGS["table case"]
             if setting in COMMON:
                 results.pop(front_end)  # host_rows gives COMMON's own value
+        # The program's sweep: the same row at its value (a threshold below
+        # every weight where the settings have no edge rule).
+        rule = "density" if "density" in settings else "threshold" if "threshold" in settings else None
+        swept_args = [a for a in args]
+        if rule is None:
+            swept_args += ["--threshold", "0,0.01"]
+            at = "0"
+        else:
+            option = swept_args.index("--" + rule)
+            at = str(settings[rule])
+            swept_args[option + 1] = f"{at},{0.3 if rule == 'density' else 0.6}"
+        with tempfile.TemporaryDirectory() as work:
+            np.save(os.path.join(work, "g_graph.npy"), graph)
+            table = os.path.join(work, "t.tsv")
+            run = subprocess.run([RATIOS, "--suffix", "_graph.npy", "--no-files", "--table", table, *swept_args, work],
+                                 capture_output=True, text=True)
+            assert run.returncode == 0, run.stderr
+            with open(table) as f:
+                heads, *lines = (line.split("\t") for line in f.read().splitlines())
+        swept = [dict(zip(heads, cells)) for cells in lines]
+        results["program sweep"] = next(r for r in swept if float(r["sweep_value"]) == float(at))
+        if "R" in FRONT_ENDS and not settings.get("transpose") and setting not in COMMON:
+            for kind, convert in R_INPUTS.items():
+                SETTINGS["table case"] = {k: v for k, v in settings.items() if k not in COMMON}
+                try:
+                    results["R " + kind] = host_rows("R", "table case", None, [("g", graph)], convert)["g"]
+                finally:
+                    del SETTINGS["table case"]
         for where, result in results.items():
             assert result["status"] == program["status"] == "ok", (where, value, result["status"])
             for column in NUMBERS:
