@@ -47,6 +47,7 @@ function T = smallworld_ratios(A, varargin)
 %                            with 'weighted', Fagiolo's weighted clustering and directed paths
 %   'jobs' (0: every core)   threads
 %   'keep_going' (true)      of a stack or sweep, a refused network gets its reason as status
+%   'progress' (false)       a line after each network and value: how many done, the time so far
 %
 % gamma = C / mean C_rand, lambda = L / mean L_rand, sigma = gamma / lambda
 % (Humphries & Gurney 2008). Errors: 'smallworld:refused' (with the reason),
@@ -61,6 +62,7 @@ function T = smallworld_ratios(A, varargin)
   settings = struct();
   edges = false;
   keep_going = true;
+  progress = false;
   values = [];
   rule = '';
   for k = 1:2:numel(varargin)
@@ -74,6 +76,11 @@ function T = smallworld_ratios(A, varargin)
         edges = value;
       case 'keep_going'
         keep_going = value;
+      case 'progress'
+        if ~((islogical(value) || isnumeric(value)) && isscalar(value) && (value == 0 || value == 1))
+          error('smallworld:badSetting', 'progress must be true or false');
+        end
+        progress = logical(value);
       case {'density', 'threshold'}
         if ~isempty(rule) && ~strcmp(rule, name)
           error('smallworld:badSetting', 'density and threshold both say which weights are edges: give one');
@@ -102,6 +109,7 @@ function T = smallworld_ratios(A, varargin)
     networks = 1;
   end
   rows = {};
+  started = tic();
   for s = 1:networks
     for v = values
       given = settings;
@@ -133,6 +141,11 @@ function T = smallworld_ratios(A, varargin)
         r.sweep_value = NaN;
       end
       rows{end + 1} = r;
+      if progress
+        printf('smallworld_ratios: %d of %d networks and values, %.1f s\n', numel(rows), networks * numel(values), ...
+               toc(started));
+        fflush(stdout);
+      end
     end
   end
   names = {};

@@ -102,6 +102,9 @@ T = smallworld_ratios(stack, 'references', 5);
 assert(isequal([T.network], 1:3));
 assert(strcmp(T(1).status, 'ok') && strcmp(T(3).status, 'ok') && isequal(T(1).sigma, T(3).sigma));
 assert(strncmp(T(2).status, 'disconnected', 12) && isempty(T(2).sigma), T(2).status);
+% 'progress', true: a line after each network.
+shown = evalc('smallworld_ratios(stack, ''references'', 5, ''progress'', true);');
+assert(~isempty(strfind(shown, 'smallworld_ratios: 3 of 3 networks and values')), shown);
 
 % An edge list counted from 1 is the matrix's graph.
 [u, v] = find(triu(A));
