@@ -414,6 +414,19 @@ def table_graph():
     return a
 
 
+def program_table(graph, args):
+    """The program's table rows of one graph under args, as dicts."""
+    with tempfile.TemporaryDirectory() as work:
+        np.save(os.path.join(work, "g_graph.npy"), graph)
+        table = os.path.join(work, "t.tsv")
+        run = subprocess.run([RATIOS, "--suffix", "_graph.npy", "--no-files", "--table", table, *args, work],
+                             capture_output=True, text=True)
+        assert run.returncode == 0, run.stderr
+        with open(table) as f:
+            heads, *lines = (line.split("\t") for line in f.read().splitlines())
+    return [dict(zip(heads, cells)) for cells in lines]
+
+
 def other_value(row):
     name, kind, default, choices = row[:4]
     if kind == "whole":
@@ -463,15 +476,7 @@ def test_every_setting_of_the_table_agrees_everywhere(setting):
             option = "--" + key.replace("_", "-")
             kind = next(r[1] for r in smallworld.SETTINGS if r[0] == key)
             args += ([option] if given else []) if kind == "flag" else [option, str(given)]
-        with tempfile.TemporaryDirectory() as work:
-            np.save(os.path.join(work, "g_graph.npy"), graph)
-            table = os.path.join(work, "t.tsv")
-            run = subprocess.run([RATIOS, "--suffix", "_graph.npy", "--no-files", "--table", table, *args, work],
-                                 capture_output=True, text=True)
-            assert run.returncode == 0, run.stderr
-            with open(table) as f:
-                heads, cells = (line.split("\t") for line in f.read().splitlines())
-        program = dict(zip(heads, cells))
+        program, = program_table(graph, args)
         kind = nx.DiGraph if settings.get("directed") else nx.Graph
         networkx = nx.from_numpy_array(graph, create_using=kind)
         results = {"matrix": smallworld.ratios(graph, **settings).as_dict()}
@@ -488,7 +493,7 @@ def test_every_setting_of_the_table_agrees_everywhere(setting):
         # The program's sweep: the same row at its value (a threshold below
         # every weight where the settings have no edge rule).
         rule = "density" if "density" in settings else "threshold" if "threshold" in settings else None
-        swept_args = [a for a in args]
+        swept_args = list(args)
         if rule is None:
             swept_args += ["--threshold", "0,0.01"]
             at = "0"
@@ -496,16 +501,7 @@ def test_every_setting_of_the_table_agrees_everywhere(setting):
             option = swept_args.index("--" + rule)
             at = str(settings[rule])
             swept_args[option + 1] = f"{at},{0.3 if rule == 'density' else 0.6}"
-        with tempfile.TemporaryDirectory() as work:
-            np.save(os.path.join(work, "g_graph.npy"), graph)
-            table = os.path.join(work, "t.tsv")
-            run = subprocess.run([RATIOS, "--suffix", "_graph.npy", "--no-files", "--table", table, *swept_args, work],
-                                 capture_output=True, text=True)
-            assert run.returncode == 0, run.stderr
-            with open(table) as f:
-                heads, *lines = (line.split("\t") for line in f.read().splitlines())
-        swept = [dict(zip(heads, cells)) for cells in lines]
-        results["program sweep"] = next(r for r in swept if float(r["sweep_value"]) == float(at))
+        results["program sweep"] = next(r for r in program_table(graph, swept_args) if float(r["sweep_value"]) == float(at))
         if "R" in FRONT_ENDS and not settings.get("transpose") and setting not in COMMON:
             for kind, convert in R_INPUTS.items():
                 SETTINGS["table case"] = {k: v for k, v in settings.items() if k not in COMMON}
